@@ -12,6 +12,7 @@ packages="
   lv2-dev lilv-utils sordi
   valgrind
   chromium
+  gnuplot-nox fonts-dejavu-core
 "
 
 missing=""
