@@ -36,13 +36,6 @@ struct grid {
     int steps_per_octave;      // tone responses, 20 Hz to 20 kHz
 };
 
-static void with_value(float values[param_count], int index, float x)
-{
-    for (int i = 0; i < param_count; ++i)
-        values[i] = measure_defaults[i];
-    values[index] = x;
-}
-
 static bool write_transfer(const std::string& path, const grid& g)
 {
     FILE* f = fopen(path.c_str(), "w");
@@ -58,7 +51,7 @@ static bool write_transfer(const std::string& path, const grid& g)
         sine_response r[knob_count];
         for (int k = 0; k < knob_count; ++k) {
             float values[param_count];
-            with_value(values, param_drive, knob_positions[k]);
+            defaults_with(values, param_drive, knob_positions[k]);
             r[k] = measure_sine(values, 1000, level, 20, 0.5);
         }
         fprintf(f, "%d", level);
@@ -106,7 +99,7 @@ static bool write_tone(const std::string& path, const grid& g)
         fprintf(f, "%d", hz);
         for (float t : knob_positions) {
             float values[param_count];
-            with_value(values, param_tone, t);
+            defaults_with(values, param_tone, t);
             sine_response r = measure_sine(values, hz, small_signal_dbfs, 1, settle);
             fprintf(f, ",%.2f", r.harmonic_dbfs[0] - small_signal_dbfs);
         }
@@ -120,7 +113,7 @@ static bool write_heat(const std::string& path)
     sine_response r[heat_count];
     for (int k = 0; k < heat_count; ++k) {
         float values[param_count];
-        with_value(values, param_heat, heat_positions[k]);
+        defaults_with(values, param_heat, heat_positions[k]);
         r[k] = measure_sine(values, heat_hz, heat_level_dbfs, heat_harmonics, 0.5);
     }
     FILE* f = fopen(path.c_str(), "w");

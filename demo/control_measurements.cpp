@@ -1,17 +1,24 @@
 #include "control_measurements.h"
 
 #include <cmath>
-#include <xmmintrin.h>
 
+#include "denormals.h"
 #include "engine.h"
 
 const float measure_defaults[param_count] = {50.0f, 50.0f, 50.0f, 100.0f, 100.0f, 0.0f};
 
+void defaults_with(float values[param_count], int index, float x)
+{
+    for (int i = 0; i < param_count; ++i)
+        values[i] = measure_defaults[i];
+    values[index] = x;
+}
+
 static const double pi = 3.14159265358979323846;
 
-double dbfs_of_peak(double amplitude)
+double decibels_of(double ratio)
 {
-    return amplitude > 0.0 ? 20.0 * std::log10(amplitude) : -400.0;
+    return ratio > 0.0 ? 20.0 * std::log10(ratio) : silence_db;
 }
 
 double rms_of(const float* v, long n)
@@ -38,8 +45,7 @@ static long gcd_of(long a, long b)
 std::vector<float> render_through_engine(const float values[param_count], const std::vector<float>& in,
                                          void (*change)(float values[param_count], long block_start))
 {
-    unsigned saved = _mm_getcsr();
-    _mm_setcsr(saved | 0x8040u);
+    unsigned saved = flush_denormals_begin();
     engine e;
     float current[param_count];
     engine_init(e);
@@ -64,7 +70,7 @@ std::vector<float> render_through_engine(const float values[param_count], const 
         long count = n - at < (long)measure_block ? n - at : (long)measure_block;
         engine_process(e, &in[(size_t)at], &out[(size_t)at], (int32_t)count);
     }
-    _mm_setcsr(saved);
+    flush_denormals_end(saved);
     return out;
 }
 
@@ -93,7 +99,9 @@ sine_response measure_sine(const float values[param_count], int hz, double level
     const float* y = &out[(size_t)settle];
 
     sine_response r = {};
-    r.rms_dbfs = dbfs_of_peak(rms_of(y, window) * std::sqrt(2.0));
+    for (double& h : r.harmonic_dbfs)
+        h = silence_db;
+    r.rms_dbfs = decibels_of(rms_of(y, window) * std::sqrt(2.0));
     if (harmonics > measure_max_harmonics)
         harmonics = measure_max_harmonics;
     double distortion_power = 0.0, fundamental = 0.0;
@@ -107,8 +115,7 @@ sine_response measure_sine(const float values[param_count], int hz, double level
             im -= y[i] * std::sin(phase);
         }
         double a = 2.0 * std::sqrt(re * re + im * im) / (double)window;
-        r.harmonic_dbfs[k - 1] = dbfs_of_peak(a);
-        r.harmonic_count = k;
+        r.harmonic_dbfs[k - 1] = decibels_of(a);
         if (k == 1)
             fundamental = a;
         else

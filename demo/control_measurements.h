@@ -16,12 +16,15 @@ enum {
 // Drive 50, Tone 50, Heat 50, Mix 100, Volume 100, Bypass off.
 extern const float measure_defaults[param_count];
 
+// The defaults with one control moved to x.
+void defaults_with(float values[param_count], int index, float x);
+
 // The output for one sine: levels in dBFS, a full-scale sine (peak 1.0)
 // being 0 dBFS.
 struct sine_response {
     double rms_dbfs;  // the whole output, as the level of a sine of equal RMS
-    double harmonic_dbfs[measure_max_harmonics];  // [0] is the fundamental
-    int harmonic_count;
+    // [0] is the fundamental; harmonics not measured are silence_db.
+    double harmonic_dbfs[measure_max_harmonics];
     double thd_percent;  // harmonics 2.. against the fundamental, by amplitude
 };
 
@@ -37,5 +40,9 @@ sine_response measure_sine(const float values[param_count], int hz, double level
 std::vector<float> render_through_engine(const float values[param_count], const std::vector<float>& in,
                                          void (*change)(float values[param_count], long block_start) = nullptr);
 
-double dbfs_of_peak(double amplitude);
+// The level of nothing at all, far below anything the engine puts out.
+static const double silence_db = -400.0;
+
+// 20 log10(ratio), or silence_db for 0.
+double decibels_of(double ratio);
 double rms_of(const float* v, long n);

@@ -29,57 +29,45 @@ std::vector<float> plucked_at_peak(double peak_dbfs, double seconds)
 
 static double rms_db_after_skip(const std::vector<float>& v)
 {
-    return dbfs_of_peak(rms_of(&v[(size_t)skip_samples], (long)v.size() - skip_samples));
+    return decibels_of(rms_of(&v[(size_t)skip_samples], (long)v.size() - skip_samples));
 }
 
-static std::vector<float> render_with_drive(const std::vector<float>& in, float drive)
+static std::vector<float> render_with(const std::vector<float>& in, int index, float x)
 {
     float values[param_count];
-    for (int i = 0; i < param_count; ++i)
-        values[i] = measure_defaults[i];
-    values[param_drive] = drive;
+    defaults_with(values, index, x);
     return render_through_engine(values, in);
 }
 
-// a - b, each first scaled to unit RMS when `match_levels` is set.
-static double difference_db(const std::vector<float>& a, const std::vector<float>& b,
-                            const std::vector<float>& reference, bool match_levels)
+// RMS of a - b against RMS of a; with `match_levels`, both are first scaled
+// to one RMS level.
+static double difference_db(const std::vector<float>& a, const std::vector<float>& b, bool match_levels)
 {
     long n = (long)a.size() - skip_samples;
-    double sa = 1.0, sb = 1.0;
-    if (match_levels) {
-        sa = 1.0 / rms_of(&a[(size_t)skip_samples], n);
-        sb = 1.0 / rms_of(&b[(size_t)skip_samples], n);
-    }
+    const float* pa = &a[(size_t)skip_samples];
+    const float* pb = &b[(size_t)skip_samples];
+    double ra = rms_of(pa, n), rb = rms_of(pb, n);
+    double sb = match_levels ? ra / rb : 1.0;
     std::vector<float> d((size_t)n);
     for (long i = 0; i < n; ++i)
-        d[(size_t)i] = (float)(a[(size_t)(i + skip_samples)] * sa - b[(size_t)(i + skip_samples)] * sb);
-    double ref = match_levels ? 1.0 : rms_of(&reference[(size_t)skip_samples], n);
-    return dbfs_of_peak(rms_of(d.data(), n) / ref);
+        d[(size_t)i] = (float)(pa[i] - pb[i] * sb);
+    return decibels_of(rms_of(d.data(), n) / ra);
 }
 
-static double fundamental_gain_db(float drive, double level_dbfs)
+// A 1 kHz sine through the defaults with one control moved: the gain of its
+// fundamental, or of the whole output's RMS, in dB.
+static double fundamental_gain_db(int index, float x, double level_dbfs)
 {
     float values[param_count];
-    for (int i = 0; i < param_count; ++i)
-        values[i] = measure_defaults[i];
-    values[param_drive] = drive;
+    defaults_with(values, index, x);
     return measure_sine(values, 1000, level_dbfs, 1, 0.5).harmonic_dbfs[0] - level_dbfs;
 }
 
-static double rms_gain_db(const float values[param_count], double level_dbfs)
-{
-    return measure_sine(values, 1000, level_dbfs, 1, 0.5).rms_dbfs - level_dbfs;
-}
-
-static double volume_change_db(float volume)
+static double rms_gain_db(int index, float x, double level_dbfs)
 {
     float values[param_count];
-    for (int i = 0; i < param_count; ++i)
-        values[i] = measure_defaults[i];
-    values[param_volume] = volume;
-    return measure_sine(values, 1000, -100.0, 1, 0.5).harmonic_dbfs[0] -
-           measure_sine(measure_defaults, 1000, -100.0, 1, 0.5).harmonic_dbfs[0];
+    defaults_with(values, index, x);
+    return measure_sine(values, 1000, level_dbfs, 1, 0.5).rms_dbfs - level_dbfs;
 }
 
 static double peak_dbfs_of(const std::vector<float>& v)
@@ -87,7 +75,7 @@ static double peak_dbfs_of(const std::vector<float>& v)
     double peak = 0.0;
     for (float x : v)
         peak = std::fmax(peak, std::fabs((double)x));
-    return dbfs_of_peak(peak);
+    return decibels_of(peak);
 }
 
 static void step_drive(float values[param_count], long block_start)
@@ -101,27 +89,19 @@ static void step_drive(float values[param_count], long block_start)
 std::vector<float> render_quiet_demo(const std::vector<float>& quiet_input, float volume)
 {
     float values[param_count];
-    for (int i = 0; i < param_count; ++i)
-        values[i] = measure_defaults[i];
-    values[param_volume] = volume;
+    defaults_with(values, param_volume, volume);
     values[param_drive] = quiet_demo_drives[0];
     return render_through_engine(values, quiet_input, step_drive);
 }
 
-gain_staging measure_gain_staging()
+static void measure_sine_figures(gain_staging& g)
 {
-    gain_staging g = {};
     for (int d = 0; d < gain_staging_drive_count; ++d)
-        g.small_signal_gain_db[d] = fundamental_gain_db(gain_staging_drives[d], -100.0);
+        g.small_signal_gain_db[d] = fundamental_gain_db(param_drive, gain_staging_drives[d], -100.0);
 
-    float lowest[param_count], highest[param_count];
-    for (int i = 0; i < param_count; ++i)
-        lowest[i] = highest[i] = measure_defaults[i];
-    lowest[param_drive] = 0.0f;
-    highest[param_drive] = 100.0f;
     g.drive_level_range_closes_dbfs = 6.0;
     for (int level = 6; level >= -60; --level) {
-        if (std::fabs(rms_gain_db(highest, level) - rms_gain_db(lowest, level)) >= 1.0)
+        if (std::fabs(rms_gain_db(param_drive, 100.0f, level) - rms_gain_db(param_drive, 0.0f, level)) >= 1.0)
             break;
         g.drive_level_range_closes_dbfs = level;
     }
@@ -130,13 +110,17 @@ gain_staging measure_gain_staging()
     double below = -60.0, above = 6.0;
     for (int i = 0; i < 24; ++i) {
         double mid = 0.5 * (below + above);
-        (rms_gain_db(measure_defaults, mid) > 0.0 ? below : above) = mid;
+        (rms_gain_db(param_drive, measure_defaults[param_drive], mid) > 0.0 ? below : above) = mid;
     }
     g.unity_input_dbfs = 0.5 * (below + above);
 
-    g.volume_200_db = volume_change_db(200.0f);
-    g.volume_50_db = volume_change_db(50.0f);
+    double unity = fundamental_gain_db(param_volume, 100.0f, -100.0);
+    g.volume_200_db = fundamental_gain_db(param_volume, 200.0f, -100.0) - unity;
+    g.volume_50_db = fundamental_gain_db(param_volume, 50.0f, -100.0) - unity;
+}
 
+static void measure_plucked_rows(gain_staging& g)
+{
     for (int r = 0; r < gain_staging_level_count; ++r) {
         plucked_row& row = g.rows[r];
         row.peak_dbfs = gain_staging_levels[r];
@@ -144,36 +128,39 @@ gain_staging measure_gain_staging()
         row.in_rms_dbfs = rms_db_after_skip(in);
         std::vector<float> out[gain_staging_drive_count];
         for (int d = 0; d < gain_staging_drive_count; ++d) {
-            out[d] = render_with_drive(in, gain_staging_drives[d]);
+            out[d] = render_with(in, param_drive, gain_staging_drives[d]);
             row.out_rms_db[d] = rms_db_after_skip(out[d]);
         }
         const std::vector<float>& top = out[gain_staging_drive_count - 1];
-        row.sweep_difference_db = difference_db(top, out[0], top, false);
-        row.matched_difference_db = difference_db(top, out[0], top, true);
+        row.sweep_difference_db = difference_db(top, out[0], false);
+        row.matched_difference_db = difference_db(top, out[0], true);
     }
 
-    std::vector<float> ordinary = plucked_at_peak(gain_staging_levels[0], plucked_seconds);
-    g.ordinary_gain_db = g.rows[0].out_rms_db[1] - g.rows[0].in_rms_dbfs;
+    // The default Drive's column of the ordinary level.
+    const plucked_row& ordinary = g.rows[0];
+    g.ordinary_gain_db = ordinary.out_rms_db[1] - ordinary.in_rms_dbfs;
     g.unity_volume = (float)std::lround(100.0 - g.ordinary_gain_db / 0.24);
-    float values[param_count];
-    for (int i = 0; i < param_count; ++i)
-        values[i] = measure_defaults[i];
-    values[param_volume] = g.unity_volume;
-    g.unity_volume_gain_db = rms_db_after_skip(render_through_engine(values, ordinary)) - g.rows[0].in_rms_dbfs;
+    std::vector<float> in = plucked_at_peak(ordinary.peak_dbfs, plucked_seconds);
+    g.unity_volume_gain_db = rms_db_after_skip(render_with(in, param_volume, g.unity_volume)) - ordinary.in_rms_dbfs;
+}
 
-    g.widest_matched_difference_db = -400.0;
+static void measure_widest_level(gain_staging& g)
+{
+    g.widest_matched_difference_db = silence_db;
     for (int level = -60; level <= 0; level += 3) {
         std::vector<float> in = plucked_at_peak(level, plucked_seconds);
-        std::vector<float> low = render_with_drive(in, 0.0f), high = render_with_drive(in, 100.0f);
-        double matched = difference_db(high, low, high, true);
+        double matched = difference_db(render_with(in, param_drive, 100.0f), render_with(in, param_drive, 0.0f), true);
         if (matched > g.widest_matched_difference_db) {
             g.widest_matched_difference_db = matched;
             g.widest_peak_dbfs = level;
         }
     }
+}
 
-    // Volume moves the output 0.24 dB per percent from 10 % up: aim the
-    // loudest step at -1 dBFS, then step down while the rounding overshoots.
+// Volume moves the output 0.24 dB per percent from 10 % up: aim the loudest
+// step at -1 dBFS, then step down while the rounding overshoots.
+static void choose_quiet_demo_volume(gain_staging& g)
+{
     std::vector<float> quiet = plucked_at_peak(g.widest_peak_dbfs, quiet_demo_step_count * quiet_demo_step_seconds);
     double peak = peak_dbfs_of(render_quiet_demo(quiet, 100.0f));
     float volume = (float)std::floor(100.0 + (-1.0 - peak) / 0.24);
@@ -185,5 +172,14 @@ gain_staging measure_gain_staging()
         volume -= 1.0f;
     }
     g.quiet_demo_volume = volume;
+}
+
+gain_staging measure_gain_staging()
+{
+    gain_staging g = {};
+    measure_sine_figures(g);
+    measure_plucked_rows(g);
+    measure_widest_level(g);
+    choose_quiet_demo_volume(g);
     return g;
 }
