@@ -157,6 +157,7 @@ static bool write_gain_staging_csv(const std::string& path, const gain_staging& 
     }
     fprintf(f, "widest_peak_dbfs,%.0f\n", g.widest_peak_dbfs);
     fprintf(f, "widest_matched_difference_db,%.3f\n", g.widest_matched_difference_db);
+    fprintf(f, "demo_input_peak_dbfs,%.3f\n", g.demo_input_peak_dbfs);
     fprintf(f, "quiet_demo_volume_percent,%.0f\n", g.quiet_demo_volume);
     fprintf(f, "quiet_demo_peak_dbfs,%.3f\n", g.quiet_demo_peak_dbfs);
     return fclose(f) == 0;
@@ -210,8 +211,9 @@ static bool write_readme_figures(const std::string& path, const gain_staging& g)
             signed_number(g.drive_level_range_closes_dbfs, 0).c_str());
     fprintf(f,
             "- Drive changes the character most with input peaks near %s dBFS, and\n"
-            "  that is the level of the quiet demo.\n",
-            signed_number(g.widest_peak_dbfs, 0).c_str());
+            "  that is the level of the quiet demo. The other demos' `input.wav` peaks\n"
+            "  at %s dBFS, where Drive changes little.\n",
+            signed_number(g.widest_peak_dbfs, 0).c_str(), level(g.demo_input_peak_dbfs).c_str());
     fprintf(f,
             "\n"
             "The test signal at five peak levels, rendered at Drive 0, 50 and 100 %%.\n"

@@ -161,6 +161,8 @@ static void measure_widest_level(gain_staging& g)
 // step at -1 dBFS, then step down while the rounding overshoots.
 static void choose_quiet_demo_volume(gain_staging& g)
 {
+    g.demo_input_peak_dbfs = peak_dbfs_of(plucked_signal(
+        (int)(quiet_demo_step_count * quiet_demo_step_seconds * measure_rate), (float)measure_rate));
     std::vector<float> quiet = plucked_at_peak(g.widest_peak_dbfs, quiet_demo_step_count * quiet_demo_step_seconds);
     double peak = peak_dbfs_of(render_quiet_demo(quiet, 100.0f));
     float volume = (float)std::floor(100.0 + (-1.0 - peak) / 0.24);

@@ -46,6 +46,8 @@ struct gain_staging {
     // where Drive changes the character most, not only the loudness.
     double widest_peak_dbfs;
     double widest_matched_difference_db;
+    // The peak of the other demos' input, input.wav: the test signal as it is.
+    double demo_input_peak_dbfs;
     // The quiet demo: that input level, Drive stepped through
     // quiet_demo_drives, and a Volume that brings its peak near -1 dBFS.
     float quiet_demo_volume;
