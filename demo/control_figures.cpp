@@ -31,6 +31,13 @@ static const int heat_harmonics = 12;
 // Far below any clipping, also at Drive 100: the response of the filters alone.
 static const double small_signal_dbfs = -100.0;
 
+// Closes a file written with stdio: false when any write or the close failed.
+static bool close_written(FILE* f)
+{
+    bool ok = !ferror(f);
+    return fclose(f) == 0 && ok;
+}
+
 struct grid {
     int level_step_db;         // transfer curves, -60 to +6 dBFS
     int steps_per_octave;      // tone responses, 20 Hz to 20 kHz
@@ -61,7 +68,7 @@ static bool write_transfer(const std::string& path, const grid& g)
             fprintf(f, ",%.3f", r[k].thd_percent);
         fprintf(f, "\n");
     }
-    return fclose(f) == 0;
+    return close_written(f);
 }
 
 // 20 Hz, then equal steps per octave through 1 kHz, then 20 kHz; as whole
@@ -105,7 +112,7 @@ static bool write_tone(const std::string& path, const grid& g)
         }
         fprintf(f, "\n");
     }
-    return fclose(f) == 0;
+    return close_written(f);
 }
 
 static bool write_heat(const std::string& path)
@@ -129,7 +136,7 @@ static bool write_heat(const std::string& path)
             fprintf(f, ",%.2f", r[k].harmonic_dbfs[n - 1]);
         fprintf(f, "\n");
     }
-    return fclose(f) == 0;
+    return close_written(f);
 }
 
 static bool write_gain_staging_csv(const std::string& path, const gain_staging& g)
@@ -160,7 +167,7 @@ static bool write_gain_staging_csv(const std::string& path, const gain_staging& 
     fprintf(f, "demo_input_peak_dbfs,%.3f\n", g.demo_input_peak_dbfs);
     fprintf(f, "quiet_demo_volume_percent,%.0f\n", g.quiet_demo_volume);
     fprintf(f, "quiet_demo_peak_dbfs,%.3f\n", g.quiet_demo_peak_dbfs);
-    return fclose(f) == 0;
+    return close_written(f);
 }
 
 // A level as the README prints it: a sign always, and a true minus sign.
@@ -242,7 +249,7 @@ static bool write_readme_figures(const std::string& path, const gain_staging& g)
             "each, Tone and Heat 50 %%, Mix 100 %% and Volume %g %%; its loudest peak is\n"
             "%s dBFS.\n",
             quiet_demo_step_seconds, g.quiet_demo_volume, level(g.quiet_demo_peak_dbfs).c_str());
-    return fclose(f) == 0;
+    return close_written(f);
 }
 
 int main(int argc, char** argv)
