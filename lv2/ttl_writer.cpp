@@ -25,7 +25,7 @@ static const char* const plugin_ttl_name = "morvo-vellomarquin-overdrive.ttl";
 // What each control does, in words; hosts show it as the control's tooltip.
 static const char* const control_comments[param_count] = {
     "Gain of the clipping stage: how hard the signal is driven into distortion, in percent from 0 to 100.",
-    "Position of the tone control, from dark at 0 to bright at 100 percent.",
+    "Position of the control of the passive tone network, in percent from 0 to 100.",
     "Frequency shaping around the clipping stage, with a matching level compensation, in percent from 0 to 100.",
     "Blend of the unprocessed and the processed signal, in percent: 0 is the dry signal only, 100 the processed "
     "signal only.",
