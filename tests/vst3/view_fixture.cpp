@@ -1,6 +1,5 @@
 #include "view_fixture.h"
 
-#include <shellapi.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -34,78 +33,32 @@ static std::wstring wide_of(const std::string& s)
     return out;
 }
 
-static std::wstring folder_of(const std::wstring& path)
-{
-    return path.substr(0, path.find_last_of(L'\\'));
-}
-
-static void delete_tree(const std::wstring& folder)
-{
-    std::wstring from = folder;
-    from.push_back(L'\0');
-    SHFILEOPSTRUCTW op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
-    SHFileOperationW(&op);
-}
-
-static bool copy_folder_files(const std::wstring& from, const std::wstring& to)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((from + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return false;
-    bool ok = true;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            ok = ok && CopyFileW((from + L"\\" + found.cFileName).c_str(), (to + L"\\" + found.cFileName).c_str(), FALSE);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return ok;
-}
-
 void vst3_view_test::SetUp()
 {
+    recording_handler_init(handler, 0);
     // The bundle as the build assembled it, copied where a user would put it.
-    std::wstring built_module = wide_of(bundle_module_path());
-    std::wstring built_contents = folder_of(folder_of(built_module));
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    wchar_t name[64];
-    static int serial = 0;
-    swprintf(name, 64, L"vmo-vst3-view-%lu-%d", GetCurrentProcessId(), ++serial);
-    install_root = std::wstring(temp) + name;
-    delete_tree(install_root);
-    std::wstring bundle = install_root + L"\\morvo-vellomarquin-overdrive.vst3";
-    module_folder = bundle + L"\\Contents\\x86_64-win";
-    for (const std::wstring& folder : {install_root, bundle, bundle + L"\\Contents", module_folder,
-                                       bundle + L"\\Contents\\Resources", install_root + L"\\appdata"})
-        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), NULL));
-    std::wstring module_file = module_folder + L"\\morvo-vellomarquin-overdrive.vst3";
-    ASSERT_TRUE(CopyFileW(built_module.c_str(), module_file.c_str(), FALSE));
-    ASSERT_TRUE(copy_folder_files(built_contents + L"\\Resources", bundle + L"\\Contents\\Resources"));
+    ASSERT_TRUE(vst3_install_bundle(wide_of(bundle_module_path()), L"vst3-view", install));
+    ASSERT_TRUE(CreateDirectoryW((install.root + L"\\appdata").c_str(), NULL));
     // The news store writes below APPDATA: keep it inside the test's folder.
-    SetEnvironmentVariableW(L"APPDATA", (install_root + L"\\appdata").c_str());
+    SetEnvironmentVariableW(L"APPDATA", (install.root + L"\\appdata").c_str());
     if (loader_at_start())
         install_loader();
 
     char module_path[MAX_PATH];
-    WideCharToMultiByte(CP_ACP, 0, module_file.c_str(), -1, module_path, MAX_PATH, NULL, NULL);
+    WideCharToMultiByte(CP_ACP, 0, install.module_file.c_str(), -1, module_path, MAX_PATH, NULL, NULL);
     ASSERT_TRUE(vst3_test_module_load(module, module_path));
     factory = module.factory;
     ASSERT_EQ(editor_host_start(&host), 0);
-    recording_handler_init(handler, host.thread_id);
+    handler.host_thread_id = host.thread_id;
 }
 
 void vst3_view_test::install_loader()
 {
     wchar_t exe[MAX_PATH];
     GetModuleFileNameW(NULL, exe, MAX_PATH);
-    std::wstring loader = module_folder + L"\\WebView2Loader.dll";
-    ASSERT_TRUE(CopyFileW((folder_of(exe) + L"\\WebView2Loader.dll").c_str(), loader.c_str(), FALSE));
+    ASSERT_TRUE(vst3_install_loader(install, vst3_install_folder_of(exe) + L"\\WebView2Loader.dll"));
     // The same file the module will load, so the same loaded double.
-    double_module = LoadLibraryW(loader.c_str());
+    double_module = LoadLibraryW((install.module_folder + L"\\WebView2Loader.dll").c_str());
     ASSERT_TRUE(double_module != NULL);
     wv2_double_steering_fn steering =
         (wv2_double_steering_fn)(void*)GetProcAddress(double_module, "wv2_double_steering");
@@ -131,7 +84,7 @@ void vst3_view_test::TearDown()
     if (double_module != NULL)
         FreeLibrary(double_module);
     SetEnvironmentVariableW(L"APPDATA", NULL);
-    delete_tree(install_root);
+    vst3_install_delete_tree(install.root);
 }
 
 static void run_function(void* context)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "editor_host.h"
+#include "vst3_install.h"
 #include "vst3_recording_handler.h"
 #include "vst3_test_host.h"
 #include "webview2_double.h"
@@ -44,8 +45,7 @@ protected:
     int double_view_of(IPlugView* v);
     std::vector<std::wstring> sent(int double_view);
 
-    std::wstring install_root;  // the temporary folder holding everything
-    std::wstring module_folder; // ...\Contents\x86_64-win
+    vst3_install install;
     vst3_test_module module = {};
     IPluginFactory* factory = nullptr;
     HMODULE double_module = nullptr;
