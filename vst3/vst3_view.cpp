@@ -47,7 +47,7 @@ static void detach_editor(vst3_view* v)
     v->timer = 0;
 }
 
-// Any thread.
+// Any thread; none of the three blocks, except a release to 0 (below).
 static tresult view_query_interface(IPlugView* self, const TUID iid, void** obj)
 {
     if (obj == nullptr)
@@ -133,7 +133,7 @@ static tresult view_removed(IPlugView* self)
     return kResultOk;
 }
 
-// The page handles its own input.
+// Host UI thread; does not block.  The page handles its own input.
 static tresult view_on_wheel(IPlugView*, float)
 {
     return kResultFalse;
@@ -180,6 +180,7 @@ static tresult view_on_size(IPlugView* self, ViewRect* new_size)
     return kResultOk;
 }
 
+// Host UI thread; none of the four below blocks.
 static tresult view_on_focus(IPlugView*, TBool)
 {
     return kResultFalse;
