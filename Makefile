@@ -47,11 +47,13 @@ test-sanitize: sanitize
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SANITIZE) --output-on-failure
 
-# The lock hand-over between audio and state threads, under the thread sanitizer.
+# The lock hand-over between audio and state threads, under the thread
+# sanitizer: the LV2 plug-in as a host loads it, the VST3 processor built
+# for this machine.
 test-tsan: deps
 	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVMO_TSAN=ON
-	cmake --build $(TSAN) -j $(JOBS) --target lv2_lock_stress_tests
-	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN) --output-on-failure -R lv2_lock_stress
+	cmake --build $(TSAN) -j $(JOBS) --target lv2_lock_stress_tests vst3_lock_stress_tests
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN) --output-on-failure -R '^(lv2|vst3)_lock_stress_tests$$'
 
 test-windows: windows
 	scripts/run-windows-tests.sh $(WINDOWS)

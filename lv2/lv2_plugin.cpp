@@ -7,8 +7,8 @@
 #include <lv2/atom/atom.h>
 #include <lv2/core/lv2_util.h>
 
+#include "denormal_scope.h"
 #include "lv2_uris.h"
-#include "platform.h"
 
 float lv2_port_to_plain(int index, float port_value)
 {
@@ -23,19 +23,12 @@ float lv2_port_to_plain(int index, float port_value)
     return port_value;
 }
 
-static LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char* bundle_path,
+static LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
                               const LV2_Feature* const* features)
 {
     lv2_plugin* plugin = (lv2_plugin*)calloc(1, sizeof(lv2_plugin));
     if (!plugin)
         return nullptr;
-    size_t path_size = strlen(bundle_path) + 1;
-    plugin->bundle_path = (char*)malloc(path_size);
-    if (!plugin->bundle_path) {
-        free(plugin);
-        return nullptr;
-    }
-    memcpy(plugin->bundle_path, bundle_path, path_size);
 
     LV2_Log_Log* log = nullptr;
     LV2_URID_Map* map = nullptr;
@@ -51,15 +44,12 @@ static LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char* bu
         plugin->state_urid = map->map(map->handle, VMO_LV2_STATE_URI);
     }
 
-    engine_init(plugin->engine);
-    engine_set_sample_rate(plugin->engine, (float)rate);
-
+    engine_init(plugin->core.engine);
+    engine_set_sample_rate(plugin->core.engine, (float)rate);
+    instance_core_init(&plugin->core);
     // The last good value of each port, should a host write a NaN before any number.
     for (int i = 0; i < param_count; ++i)
-        plugin->port_values[i] = (float)param_table[i].default_value;
-    plugin->param_lock = 0;
-    plugin->params_synced = 1;
-    plugin->restore_pending = 0;
+        plugin->core.noted_values[i] = (float)param_table[i].default_value;
     return plugin;
 }
 
@@ -80,23 +70,18 @@ static void connect_port(LV2_Handle instance, uint32_t port, void* data)
 static float read_control(const lv2_plugin* plugin, int i)
 {
     float value = lv2_port_to_plain(i, *plugin->controls[i]);
-    return value == value ? value : plugin->port_values[i];
+    return value == value ? value : plugin->core.noted_values[i];
 }
 
 static void activate(LV2_Handle instance)
 {
     lv2_plugin* plugin = (lv2_plugin*)instance;
-    for (int i = 0; i < param_count; ++i) {
-        float value = plugin->controls[i] ? read_control(plugin, i) : (float)param_table[i].default_value;
-        plugin->port_values[i] = value;
-        engine_set_parameter(plugin->engine, i, value);
-    }
-    memcpy(plugin->applied_values, plugin->port_values, sizeof plugin->applied_values);
+    float values[param_count];
+    for (int i = 0; i < param_count; ++i)
+        values[i] = plugin->controls[i] ? read_control(plugin, i) : (float)param_table[i].default_value;
     // A restore that came before activation is superseded by the ports.
-    plugin->param_lock = 0;
-    plugin->params_synced = 1;
-    plugin->restore_pending = 0;
-    engine_reset(plugin->engine);
+    instance_core_start(&plugin->core, values);
+    engine_reset(plugin->core.engine);
 }
 
 static void run(LV2_Handle instance, uint32_t n_samples)
@@ -106,47 +91,20 @@ static void run(LV2_Handle instance, uint32_t n_samples)
 
     // Tried once: the audio thread never waits.  Without the lock, port
     // changes are only noted, and a later block hands them over.
-    bool locked = lv2_try_lock(plugin);
-    if (locked && !plugin->params_synced) {
-        for (int i = 0; i < param_count; ++i) {
-            if (plugin->restore_pending) {
-                plugin->port_values[i] = plugin->applied_values[i];
-                engine_set_parameter(plugin->engine, i, plugin->applied_values[i]);
-            } else if (plugin->port_values[i] != plugin->applied_values[i]) {
-                plugin->applied_values[i] = plugin->port_values[i];
-                engine_set_parameter(plugin->engine, i, plugin->port_values[i]);
-            }
-        }
-    }
-    if (locked) {
-        plugin->params_synced = 1;
-        plugin->restore_pending = 0;
-    }
-
+    bool locked = instance_core_begin_pass(&plugin->core);
     for (int i = 0; i < param_count; ++i) {
-        if (!plugin->controls[i])
-            continue;
-        float value = read_control(plugin, i);
-        if (value != plugin->port_values[i]) {
-            plugin->port_values[i] = value;
-            if (locked) {
-                plugin->applied_values[i] = value;
-                engine_set_parameter(plugin->engine, i, value);
-            }
-        }
+        if (plugin->controls[i])
+            instance_core_note(&plugin->core, locked, i, read_control(plugin, i));
     }
-    if (locked)
-        lv2_unlock(plugin);
+    instance_core_end_pass(&plugin->core, locked);
 
-    engine_process(plugin->engine, plugin->audio_in, plugin->audio_out, (int32_t)n_samples);
+    engine_process(plugin->core.engine, plugin->audio_in, plugin->audio_out, (int32_t)n_samples);
     denormals_flush_end(saved_bits);
 }
 
 static void cleanup(LV2_Handle instance)
 {
-    lv2_plugin* plugin = (lv2_plugin*)instance;
-    free(plugin->bundle_path);
-    free(plugin);
+    free(instance);
 }
 
 static const void* extension_data(const char* uri)

@@ -4,14 +4,7 @@
 
 #include "lv2_plugin.h"
 #include "lv2_uris.h"
-#include "platform.h"
 #include "plugin_state.h"
-
-static void lock_waiting(lv2_plugin* plugin)
-{
-    while (!lv2_try_lock(plugin))
-        yield_processor();
-}
 
 static LV2_State_Status save(LV2_Handle instance, LV2_State_Store_Function store, LV2_State_Handle handle,
                              uint32_t, const LV2_Feature* const*)
@@ -23,14 +16,10 @@ static LV2_State_Status save(LV2_Handle instance, LV2_State_Store_Function store
     }
 
     float values[param_count];
-    lock_waiting(plugin);
-    plugin->params_synced = 0;
-    for (int i = 0; i < param_count; ++i)
-        values[i] = plugin->engine.values[i];
-    lv2_unlock(plugin);
+    instance_core_snapshot(&plugin->core, values);
 
     size_t length = 0;
-    void* blob = plugin_state_save("lv2", plugin->engine.sample_rate, values, &length);
+    void* blob = plugin_state_save("lv2", plugin->core.engine.sample_rate, values, &length);
     if (!blob)
         return LV2_STATE_ERR_UNKNOWN;
     int stored = store(handle, plugin->state_urid, blob, length, plugin->chunk_urid,
@@ -62,12 +51,7 @@ static LV2_State_Status restore(LV2_Handle instance, LV2_State_Retrieve_Function
         return LV2_STATE_ERR_UNKNOWN;
 
     // The audio thread applies these at its next block that takes the lock.
-    lock_waiting(plugin);
-    for (int i = 0; i < param_count; ++i)
-        plugin->applied_values[i] = values[i];
-    plugin->params_synced = 0;
-    plugin->restore_pending = 1;
-    lv2_unlock(plugin);
+    instance_core_hand_over_restore(&plugin->core, values);
     return LV2_STATE_SUCCESS;
 }
 

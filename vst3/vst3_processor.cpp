@@ -95,17 +95,12 @@ static tresult component_initialize(IComponent* self, FUnknown* context)
     if (p->host_context != nullptr)
         return kResultFalse;
     p->host_context = context;
-    engine_init(p->engine);  // also sets the engine's rate to 0
+    engine_init(p->core.engine);  // also sets the engine's rate to 0
     p->setup_rate = 0.0f;
-    for (int i = 0; i < param_count; ++i) {
-        float x = (float)param_table[i].default_value;
-        engine_set_parameter(p->engine, i, x);
-        p->audio_values[i] = x;
-        p->applied_values[i] = x;
-    }
-    p->param_lock = 0;
-    p->params_synced = 1;
-    p->restore_pending = 0;
+    float defaults[param_count];
+    for (int i = 0; i < param_count; ++i)
+        defaults[i] = (float)param_table[i].default_value;
+    instance_core_start(&p->core, defaults);
     p->processing_flag = 0;
     p->input_bus_active = 0;
     p->output_bus_active = 0;
@@ -177,8 +172,8 @@ static tresult component_set_active(IComponent* self, TBool state)
     bool usable_rate = p->setup_rate >= min_usable_rate && p->setup_rate <= max_usable_rate;
     p->processing_flag = p->input_bus_active && p->output_bus_active && usable_rate;
     if (usable_rate) {
-        engine_set_sample_rate(p->engine, p->setup_rate);
-        engine_reset(p->engine);
+        engine_set_sample_rate(p->core.engine, p->setup_rate);
+        engine_reset(p->core.engine);
     }
     return kResultOk;
 }

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine.h"
+#include "instance_core.h"
 #include "vst3_interfaces.h"
 
 struct vst3_processor {
@@ -16,15 +16,8 @@ struct vst3_processor {
     const IConnectionPointVtbl* connection_face;
     int32_t ref_count;
     FUnknown* host_context;  // no reference held
-    ::engine engine;
+    instance_core core;
     float setup_rate;
-    float audio_values[param_count];    // as the audio thread last received them
-    float applied_values[param_count];  // under param_lock: the engine's, or a restore waiting
-    uint8_t param_lock;
-    uint8_t params_synced;    // cleared by every lock holder but the audio thread
-    uint8_t restore_pending;  // applied_values hold a restore the engine has not adopted
-    float* input_channel;
-    float* output_channel;
     uint8_t processing_flag;
     uint8_t input_bus_active;
     uint8_t output_bus_active;

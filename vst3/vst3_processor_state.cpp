@@ -4,7 +4,6 @@
 // through the audio thread alone, at its next locked pass.
 #include <cstdlib>
 
-#include "param_lock.h"
 #include "plugin_state.h"
 #include "vst3_processor.h"
 #include "vst3_stream.h"
@@ -25,12 +24,7 @@ tresult vst3_processor_set_state(vst3_processor* p, IBStream* stream)
     if (restored != 0)
         return kResultFalse;
 
-    param_lock_spin(&p->param_lock);
-    p->params_synced = 0;
-    for (int i = 0; i < param_count; ++i)
-        p->applied_values[i] = values[i];
-    p->restore_pending = 1;
-    param_lock_release(&p->param_lock);
+    instance_core_hand_over_restore(&p->core, values);
     return kResultOk;
 }
 
@@ -38,13 +32,9 @@ tresult vst3_processor_get_state(vst3_processor* p, IBStream* stream)
 {
     if (stream == nullptr)
         return kResultFalse;
-    float sample_rate = p->engine.sample_rate;
+    float sample_rate = p->core.engine.sample_rate;
     float values[param_count];
-    param_lock_spin(&p->param_lock);
-    p->params_synced = 0;
-    for (int i = 0; i < param_count; ++i)
-        values[i] = p->engine.values[i];
-    param_lock_release(&p->param_lock);
+    instance_core_snapshot(&p->core, values);
 
     size_t length = 0;
     void* blob = plugin_state_save(format_name, sample_rate, values, &length);

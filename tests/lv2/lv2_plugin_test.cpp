@@ -56,7 +56,7 @@ struct lv2_fixture : ::testing::Test {
         const uint8_t* bytes = (const uint8_t*)instance;
         return std::vector<uint8_t>(bytes, bytes + sizeof(lv2_plugin));
     }
-    const float* engine_values() { return plugin().engine.values; }
+    const float* engine_values() { return plugin().core.engine.values; }
 };
 
 TEST_F(lv2_fixture, descriptor_and_extension_data)
@@ -144,7 +144,7 @@ TEST_F(lv2_fixture, unchanged_ports_make_no_engine_call)
     module.descriptor->activate(instance);
     run();
     for (int i = 0; i < param_count; ++i)
-        plugin().engine.values[i] = -1234.0f;
+        plugin().core.engine.values[i] = -1234.0f;
     run();
     run(0);
     for (int i = 0; i < param_count; ++i)
@@ -165,8 +165,8 @@ TEST_F(lv2_fixture, activation_starts_without_a_fade)
     connect_controls();
     ports[param_bypass] = 1.0f;
     module.descriptor->activate(instance);
-    EXPECT_EQ(plugin().engine.bypass.state, 1.0f);
-    EXPECT_EQ(plugin().engine.mix.state, plugin().engine.mix.target);
+    EXPECT_EQ(plugin().core.engine.bypass.state, 1.0f);
+    EXPECT_EQ(plugin().core.engine.mix.state, plugin().core.engine.mix.target);
 }
 
 // A blob made by the shared state code, as another instance or the VST3 module saves it.
@@ -192,7 +192,7 @@ TEST_F(lv2_fixture, restore_is_handed_over_at_the_next_block)
     ASSERT_EQ(lv2_test_restore(&host, module.descriptor, instance), LV2_STATE_SUCCESS);
     // Nothing reaches the engine before the audio thread takes it over.
     EXPECT_EQ(engine_values()[param_tone], 50.0f);
-    EXPECT_EQ(plugin().restore_pending, 1);
+    EXPECT_EQ(plugin().core.restore_pending, 1);
 
     // A save in between stores what the engine has, not the restored values.
     ASSERT_EQ(lv2_test_save(&host, module.descriptor, instance), LV2_STATE_SUCCESS);
@@ -212,8 +212,8 @@ TEST_F(lv2_fixture, restore_is_handed_over_at_the_next_block)
     const float expected[param_count] = {33.0f, 20.0f, 10.0f, 60.0f, 150.0f, 1.0f};
     for (int i = 0; i < param_count; ++i)
         EXPECT_EQ(engine_values()[i], expected[i]) << i;
-    EXPECT_EQ(plugin().params_synced, 1);
-    EXPECT_EQ(plugin().restore_pending, 0);
+    EXPECT_EQ(plugin().core.synced, 1);
+    EXPECT_EQ(plugin().core.restore_pending, 0);
 
     // Connected ports that differ from the restored values replace them all.
     host.properties.clear();

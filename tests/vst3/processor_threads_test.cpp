@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "param_lock.h"
 #include "vst3_processor.h"
 #include "vst3_processor_fixture.h"
 
@@ -12,17 +13,16 @@ typedef vst3_processor_test vst3_processor_threads;
 
 const ParamID drive_id = 0x74888ACA;
 
-// The lock as a state thread takes it: spin for it, then clear params_synced.
+// The lock as a state thread takes it: spin for it, then clear the synced flag.
 void hold_like_a_state_thread(::vst3_processor* p)
 {
-    while (__atomic_exchange_n(&p->param_lock, (uint8_t)1, __ATOMIC_SEQ_CST) != 0)
-        SwitchToThread();
-    p->params_synced = 0;
+    param_lock_spin(&p->core.lock);
+    p->core.synced = 0;
 }
 
 void release_lock(::vst3_processor* p)
 {
-    __atomic_exchange_n(&p->param_lock, (uint8_t)0, __ATOMIC_SEQ_CST);
+    param_lock_release(&p->core.lock);
 }
 
 struct block_call {
@@ -67,15 +67,15 @@ TEST_F(vst3_processor_threads, the_audio_thread_never_waits_for_the_lock)
     DWORD waited = WaitForSingleObject(audio_thread, 10000);
     CloseHandle(audio_thread);
     EXPECT_EQ(waited, (DWORD)WAIT_OBJECT_0);
-    EXPECT_EQ(p->audio_values[param_drive], 80.0f);
-    EXPECT_EQ(p->engine.values[param_drive], 50.0f);
+    EXPECT_EQ(p->core.noted_values[param_drive], 80.0f);
+    EXPECT_EQ(p->core.engine.values[param_drive], 50.0f);
 
     stage = 2;
     state_thread.join();
     if (waited != WAIT_OBJECT_0)
         return;
     test_processor_flush(processor, nullptr);
-    EXPECT_EQ(p->engine.values[param_drive], 80.0f);
+    EXPECT_EQ(p->core.engine.values[param_drive], 80.0f);
     EXPECT_EQ(saved(processor).values[param_drive], 80.0f);
 }
 

@@ -1,23 +1,10 @@
-// The two processor services the plug-in needs from its platform: giving up
-// the rest of a time slice, and the floating-point control register's
-// denormal bits (the same register on Windows and Linux on x86-64).
+// Flush-to-zero and denormals-are-zero for the length of an audio callback.
+// Only these two bits of the control register (the same register on Windows
+// and Linux on x86-64) are ours: the rest, the exception flags the engine may
+// raise included, stay as the host will find them.
 #pragma once
 
 #include <xmmintrin.h>
-
-#ifdef _WIN32
-#include <windows.h>
-static inline void yield_processor()
-{
-    SwitchToThread();
-}
-#else
-#include <sched.h>
-static inline void yield_processor()
-{
-    sched_yield();
-}
-#endif
 
 enum : unsigned {
     mxcsr_denormals_are_zero = 1u << 6,
