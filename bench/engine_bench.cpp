@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "denormals.h"
+#include "denormal_scope.h"
 #include "engine_fixture.h"
 
 static const int block_size = 256;
@@ -14,7 +14,7 @@ static void engine_block_loop(benchmark::State& state)
 {
     float fs = (float)state.range(0);
     bool moving = state.range(1) != 0;
-    unsigned saved = flush_denormals_begin();
+    unsigned saved = denormals_flush_begin();
 
     engine e;
     engine_start(e, fs);
@@ -35,7 +35,7 @@ static void engine_block_loop(benchmark::State& state)
         ++block;
         samples += block_size;
     }
-    flush_denormals_end(saved);
+    denormals_flush_end(saved);
 
     state.counters["time_per_sample"] =
         benchmark::Counter((double)samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "denormals.h"
+#include "denormal_scope.h"
 #include "engine_fixture.h"
 #include "lv2_test_host.h"
 
@@ -45,7 +45,7 @@ static void lv2_run(benchmark::State& state)
 static void engine_alone(benchmark::State& state)
 {
     int block = (int)state.range(0);
-    unsigned saved = flush_denormals_begin();
+    unsigned saved = denormals_flush_begin();
     engine e;
     engine_start(e, 48000.0f);
     std::vector<float> in = plucked_signal(48000 * 2, 48000.0f), out(in.size());
@@ -56,7 +56,7 @@ static void engine_alone(benchmark::State& state)
         engine_process(e, &in[offset], &out[offset], block);
         samples += block;
     }
-    flush_denormals_end(saved);
+    denormals_flush_end(saved);
     report(state, samples);
 }
 

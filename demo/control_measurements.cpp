@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "denormals.h"
+#include "denormal_scope.h"
 #include "engine.h"
 
 const float measure_defaults[param_count] = {50.0f, 50.0f, 50.0f, 100.0f, 100.0f, 0.0f};
@@ -45,7 +45,7 @@ static long gcd_of(long a, long b)
 std::vector<float> render_through_engine(const float values[param_count], const std::vector<float>& in,
                                          void (*change)(float values[param_count], long block_start))
 {
-    unsigned saved = flush_denormals_begin();
+    unsigned saved = denormals_flush_begin();
     engine e;
     float current[param_count];
     engine_init(e);
@@ -70,7 +70,7 @@ std::vector<float> render_through_engine(const float values[param_count], const 
         long count = n - at < (long)measure_block ? n - at : (long)measure_block;
         engine_process(e, &in[(size_t)at], &out[(size_t)at], (int32_t)count);
     }
-    flush_denormals_end(saved);
+    denormals_flush_end(saved);
     return out;
 }
 

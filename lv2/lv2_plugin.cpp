@@ -8,7 +8,7 @@
 #include <lv2/core/lv2_util.h>
 
 #include "denormal_scope.h"
-#include "lv2_uris.h"
+#include "product_identity.h"
 
 float lv2_port_to_plain(int index, float port_value)
 {

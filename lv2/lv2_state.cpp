@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "lv2_plugin.h"
-#include "lv2_uris.h"
+#include "product_identity.h"
 #include "plugin_state.h"
 
 static LV2_State_Status save(LV2_Handle instance, LV2_State_Store_Function store, LV2_State_Handle handle,

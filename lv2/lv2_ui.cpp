@@ -8,7 +8,7 @@
 
 #include "editor.h"
 #include "lv2_plugin.h"
-#include "lv2_uris.h"
+#include "product_identity.h"
 #include "news_messages.h"
 #include "param_table.h"
 

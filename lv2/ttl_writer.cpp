@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "lv2_uris.h"
+#include "product_identity.h"
 #include "param_table.h"
 
 static const char* const prefixes =
@@ -20,7 +20,11 @@ static const char* const prefixes =
     "@prefix urid:  <http://lv2plug.in/ns/ext/urid#> .\n";
 static const char* const ui_prefix = "@prefix ui:    <http://lv2plug.in/ns/extensions/ui#> .\n";
 
-static const char* const plugin_ttl_name = "morvo-vellomarquin-overdrive.ttl";
+static const char* const plugin_ttl_name = VMO_PRODUCT_ID ".ttl";
+
+// LV2 hosts take an odd minor version for a development build: the
+// product's minor version doubled is always even and keeps the order.
+static const int lv2_minor_version = 2 * VMO_VERSION_MINOR;
 
 // What each control does, in words; hosts show it as the control's tooltip.
 static const char* const control_comments[param_count] = {
@@ -128,18 +132,17 @@ static bool write_plugin(const std::string& dir, bool with_ui)
     fprintf(f,
             "<%s>\n"
             "    a lv2:Plugin , lv2:DistortionPlugin ;\n"
-            "    doap:name \"Vellomarquin Overdrive\" ;\n"
+            "    doap:name \"" VMO_PRODUCT_NAME "\" ;\n"
             "    lv2:project [\n"
             "        a doap:Project ;\n"
-            "        doap:name \"Vellomarquin Overdrive\" ;\n"
+            "        doap:name \"" VMO_PRODUCT_NAME "\" ;\n"
             "        doap:maintainer [\n"
             "            a foaf:Organization ;\n"
-            "            foaf:name \"Morvo.PHONICS\"\n"
+            "            foaf:name \"" VMO_VENDOR_NAME "\"\n"
             "        ]\n"
             "    ] ;\n"
-            // Version 1.1.3: an even minor version marks a release to LV2 hosts.
-            "    lv2:minorVersion 2 ;\n"
-            "    lv2:microVersion 3 ;\n"
+            "    lv2:minorVersion %d ;\n"
+            "    lv2:microVersion %d ;\n"
             // Only save and restore need the map, and they report its absence.
             "    lv2:optionalFeature urid:map , log:log , lv2:hardRTCapable ;\n"
             "    lv2:extensionData state:interface ;\n"
@@ -154,7 +157,7 @@ static bool write_plugin(const std::string& dir, bool with_ui)
             "        lv2:symbol \"out\" ;\n"
             "        lv2:name \"Out\"\n"
             "    ] , ",
-            VMO_LV2_PLUGIN_URI);
+            VMO_LV2_PLUGIN_URI, lv2_minor_version, VMO_VERSION_REVISION);
     for (int i = 0; i < param_count; ++i)
         write_control_port(f, i);
     if (with_ui) {

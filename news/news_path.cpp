@@ -1,38 +1,40 @@
 #include "news_path.h"
 
-#include <stdlib.h>
-#include <string.h>
+#include <cstdlib>
+#include <cstring>
 #include <windows.h>
 
-static const wchar_t vendor_folder[] = L"\\Morvo.PHONICS";
+#include "product_identity.h"
+
+static const wchar_t vendor_folder[] = L"\\" VMO_VENDOR_NAME;
 
 wchar_t* news_build_path(bool directory_only, const char* const* components, int component_count)
 {
-    DWORD appdata_size = GetEnvironmentVariableW(L"APPDATA", NULL, 0);
+    DWORD appdata_size = GetEnvironmentVariableW(L"APPDATA", nullptr, 0);
     if (appdata_size <= 1)
-        return NULL;
+        return nullptr;
     int used_count = directory_only ? component_count - 1 : component_count;
     if (used_count < 0)
-        return NULL;
+        return nullptr;
 
     // Measure first, so the path is one block; each component costs its
     // characters plus the backslash in place of its terminator.
     size_t length = appdata_size - 1 + wcslen(vendor_folder);
     for (int i = 0; i < used_count; ++i) {
-        int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, components[i], -1, NULL, 0);
+        int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, components[i], -1, nullptr, 0);
         if (size <= 1)
-            return NULL;
+            return nullptr;
         length += size;
     }
 
     wchar_t* path = (wchar_t*)malloc((length + 1) * sizeof(wchar_t));
     if (!path)
-        return NULL;
+        return nullptr;
     DWORD appdata_length = GetEnvironmentVariableW(L"APPDATA", path, appdata_size);
     // Zero, or a value that grew between the two calls, is no path.
     if (appdata_length == 0 || appdata_length >= appdata_size) {
         free(path);
-        return NULL;
+        return nullptr;
     }
     size_t at = appdata_length;
     wcscpy(path + at, vendor_folder);
@@ -43,7 +45,7 @@ wchar_t* news_build_path(bool directory_only, const char* const* components, int
         int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, components[i], -1, path + at, room);
         if (size <= 1) {
             free(path);
-            return NULL;
+            return nullptr;
         }
         at += size - 1;
     }
@@ -112,7 +114,7 @@ int news_make_dirs(bool directory_only, const char* const* components, int compo
         // Each prefix of the path in turn, cut off in place.
         wchar_t kept = path[at];
         path[at] = 0;
-        bool exists = CreateDirectoryW(path, NULL) || folder_exists(path);
+        bool exists = CreateDirectoryW(path, nullptr) || folder_exists(path);
         path[at] = kept;
         if (!exists) {
             result = -1;

@@ -9,7 +9,9 @@ build=$1
 # lilv takes only absolute bundle paths.
 dist=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-uri=urn:morvo-phonics:vellomarquin-overdrive
+# The plug-in URI, as the build generated it.
+. "$build/product_identity.sh"
+uri=$VMO_LV2_PLUGIN_URI
 demo="$dist/demo"
 mkdir -p "$demo"
 "$build/tests/test_signal_wav" "$demo/input.wav" 6 48000

@@ -9,10 +9,12 @@
 
 #include "little_endian.h"
 #include "plugin_state.h"
+#include "product_identity.h"
 
-static const char blob_id[] = "morvo-vellomarquin-overdrive";
+static const char blob_id[] = VMO_PRODUCT_ID;
 static const char layout_version[] = "1.0";
-static const uint32_t version_major = 1, version_minor = 1, version_revision = 3, version_build = 1;
+static const uint32_t version_major = VMO_VERSION_MAJOR, version_minor = VMO_VERSION_MINOR,
+                      version_revision = VMO_VERSION_REVISION, version_build = VMO_VERSION_BUILD;
 #ifdef _WIN32
 static const char platform_name[] = "windows";
 #else

@@ -1,6 +1,8 @@
 // The six parameters as the page knows them: the index order the plug-in
 // uses everywhere, plain ranges and defaults, key steps, and how each value
 // reads. Every value the page shows or sends is a plain value in these units.
+// The names, ranges, defaults and the Volume law are the engine's: the native
+// suite's page_param_table check fails when they drift apart.
 (function () {
   'use strict';
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "denormals.h"
+#include "denormal_scope.h"
 #include "engine_fixture.h"
 #include "wav_file.h"
 
@@ -88,11 +88,11 @@ static double direct_gain_db(float drive, double level_dbfs)
     double amplitude = std::pow(10.0, level_dbfs / 20.0);
     for (size_t i = 0; i < in.size(); ++i)
         in[i] = (float)(amplitude * plain_cos(two_pi * (double)(i % 48) / 48.0));
-    unsigned saved = flush_denormals_begin();
+    unsigned saved = denormals_flush_begin();
     engine e;
     engine_start(e, (float)fs, values);
     engine_process(e, in.data(), out.data(), (int32_t)in.size());
-    flush_denormals_end(saved);
+    denormals_flush_end(saved);
     double in_sum = 0.0, out_sum = 0.0;
     for (int i = settle; i < settle + window; ++i) {
         in_sum += (double)in[i] * in[i];

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "denormals.h"
+#include "denormal_scope.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -28,7 +28,7 @@ static void apply_schedule(engine& e, int block)
 
 TEST(engine_digest, output_bits_match_the_recorded_digest)
 {
-    unsigned saved = flush_denormals_begin();
+    unsigned saved = denormals_flush_begin();
     uint64_t digest = 14695981039346656037ull;
     for (float fs : {22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f}) {
         engine e;
@@ -43,7 +43,7 @@ TEST(engine_digest, output_bits_match_the_recorded_digest)
         digest ^= digest_of(out.data(), out.size());
         digest *= 1099511628211ull;
     }
-    flush_denormals_end(saved);
+    denormals_flush_end(saved);
     EXPECT_EQ(digest, expected_digest) << "digest 0x" << std::hex << digest;
 }
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "denormals.h"
+#include "denormal_scope.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -83,7 +83,7 @@ class engine_reference : public ::testing::TestWithParam<float> {};
 
 TEST_P(engine_reference, same_bits_as_the_plain_definition)
 {
-    unsigned saved = flush_denormals_begin();
+    unsigned saved = denormals_flush_begin();
     float fs = GetParam();
     engine fast, plain;
     engine_start(fast, fs);
@@ -112,7 +112,7 @@ TEST_P(engine_reference, same_bits_as_the_plain_definition)
     }
     for (size_t i = 0; i < in.size(); ++i)
         ASSERT_EQ(bits_of(fast_out[i]), bits_of(plain_out[i])) << fs << " Hz, sample " << i;
-    flush_denormals_end(saved);
+    denormals_flush_end(saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(rates, engine_reference,

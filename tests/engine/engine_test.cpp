@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "denormals.h"
+#include "denormal_scope.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -145,7 +145,7 @@ TEST(engine, zero_in_gives_exactly_zero_out)
 
 TEST(engine, mix_zero_gain_once_settled)
 {
-    unsigned saved = flush_denormals_begin();
+    unsigned saved = denormals_flush_begin();
     float dry_only[param_count] = {50.0f, 50.0f, 50.0f, 0.0f, 100.0f, 0.0f};
     engine e;
     engine_start(e, 48000.0f, dry_only);
@@ -157,13 +157,13 @@ TEST(engine, mix_zero_gain_once_settled)
     // 4 x 4.3128 x 0.25; the blend still holds a trace of the processed signal.
     for (int i = n / 2; i < n; ++i)
         ASSERT_NEAR(out[(size_t)i], in[(size_t)i] * 4.3128f, 0.002) << i;
-    flush_denormals_end(saved);
+    denormals_flush_end(saved);
 }
 
 // The weight of the processed signal after a bypass switch, per sample.
 TEST(engine, bypass_fades_out_and_back_in)
 {
-    unsigned saved = flush_denormals_begin();
+    unsigned saved = denormals_flush_begin();
     engine e;
     engine_start(e, 48000.0f);
     std::vector<float> in = plucked_signal(48000 * 6, 48000.0f), out(in.size());
@@ -194,12 +194,12 @@ TEST(engine, bypass_fades_out_and_back_in)
     EXPECT_LT(e.bypass.state, 0.001f);
     engine_process(e, in.data() + 1, out.data() + 1, 2359);
     EXPECT_NEAR(e.bypass.state, 1.0 - 0.36787944, 0.01);
-    flush_denormals_end(saved);
+    denormals_flush_end(saved);
 }
 
 TEST(engine, volume_zero_decays_to_silence)
 {
-    unsigned saved = flush_denormals_begin();
+    unsigned saved = denormals_flush_begin();
     engine e;
     engine_start(e, 48000.0f);
     std::vector<float> in = plucked_signal(48000 * 4, 48000.0f), out(in.size());
@@ -212,7 +212,7 @@ TEST(engine, volume_zero_decays_to_silence)
         late = std::fmax(late, std::fabs(out[i]));
     EXPECT_GT(early, 0.01);
     EXPECT_EQ(late, 0.0);
-    flush_denormals_end(saved);
+    denormals_flush_end(saved);
 }
 
 TEST(engine, in_place_equals_separate_buffers)

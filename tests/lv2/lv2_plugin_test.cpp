@@ -10,7 +10,7 @@
 
 #include "lv2_plugin.h"
 #include "lv2_test_host.h"
-#include "lv2_uris.h"
+#include "product_identity.h"
 #include "plugin_state.h"
 
 namespace {

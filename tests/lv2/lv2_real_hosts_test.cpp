@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "denormals.h"
+#include "denormal_scope.h"
 #include "engine_fixture.h"
-#include "lv2_uris.h"
+#include "product_identity.h"
 #include "wav_file.h"
 
 namespace {
@@ -178,12 +178,12 @@ TEST(lv2_real_hosts, lv2apply_renders_what_the_engine_renders)
         EXPECT_EQ(rendered_rate, rate);
         ASSERT_EQ(rendered.size(), input.size()) << c.name;
 
-        unsigned saved = flush_denormals_begin();
+        unsigned saved = denormals_flush_begin();
         engine e;
         engine_start(e, (float)rate, c.values);
         std::vector<float> expected(input.size());
         engine_process(e, input.data(), expected.data(), (int32_t)input.size());
-        flush_denormals_end(saved);
+        denormals_flush_end(saved);
         EXPECT_EQ(digest_of(rendered.data(), rendered.size()), digest_of(expected.data(), expected.size()))
             << c.name;
     }
@@ -213,12 +213,12 @@ TEST(lv2_real_hosts, lv2proc_renders_what_the_engine_renders)
     EXPECT_EQ(rendered_rate, rate);
     ASSERT_EQ(rendered.size(), input.size());
 
-    unsigned saved = flush_denormals_begin();
+    unsigned saved = denormals_flush_begin();
     engine e;
     engine_start(e, (float)rate, values);
     std::vector<float> expected(input.size());
     engine_process(e, input.data(), expected.data(), (int32_t)input.size());
-    flush_denormals_end(saved);
+    denormals_flush_end(saved);
     EXPECT_EQ(digest_of(rendered.data(), rendered.size()), digest_of(expected.data(), expected.size()));
     run_command("rm -rf " + dir);
 }

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "lv2_test_host.h"
-#include "lv2_uris.h"
+#include "product_identity.h"
 #include "plugin_state.h"
 
 extern "C" void* __libc_malloc(size_t);

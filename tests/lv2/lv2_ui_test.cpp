@@ -11,7 +11,7 @@
 
 #include "../editor/process_counts.h"
 #include "lv2_ui_test_host.h"
-#include "lv2_uris.h"
+#include "product_identity.h"
 
 namespace {
 

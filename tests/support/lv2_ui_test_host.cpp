@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "lv2_uris.h"
+#include "product_identity.h"
 
 static std::wstring wide_path(const char* path)
 {
