@@ -3,7 +3,7 @@
 // synchronous exchanges between that thread and the host's thread.
 #pragma once
 
-#include <stdint.h>
+#include <cstdint>
 #include <windows.h>
 
 struct ICoreWebView2Controller;
@@ -13,7 +13,6 @@ struct editor;
 // The three edit callbacks always run on the host thread.
 struct editor_callbacks {
     void* user_data;
-    const char* format_name;                            // carried along, not interpreted
     const char* (*get_binary_dir)(void* user_data);     // holds "WebView2Loader.dll"; system code page
     const char* (*get_resources_dir)(void* user_data);  // holds "index.html"; UTF-8
     void (*begin_edit)(void* user_data, uint32_t index, float value);
@@ -28,9 +27,6 @@ typedef void (*editor_message_handler)(editor* e, const char* text);
 // edit callbacks, then the handler and the values the page was last shown.
 struct editor_page_callbacks {
     void* user_data;  // the editor
-    const char* format_name;
-    const char* (*get_binary_dir)(void* user_data);
-    const char* (*get_resources_dir)(void* user_data);
     void (*begin_edit)(void* user_data, uint32_t index, float value);
     void (*perform_edit)(void* user_data, uint32_t index, float value);
     void (*end_edit)(void* user_data, uint32_t index, float value);
@@ -79,7 +75,8 @@ struct editor {
 editor* editor_create(uint8_t is_child, HWND parent, const editor_callbacks* callbacks,
                       editor_message_handler handler, int width, int height, uint32_t param_count);
 
-// On the host thread; also after the view window is gone.
+// On the host thread; also after the view window is gone.  Blocks until the
+// UI thread has ended, serving the host thread's window messages meanwhile.
 void editor_destroy(editor* e);
 
 // Any thread; blocks until the value is on its way to the page.  0 when sent.
@@ -88,7 +85,7 @@ int editor_set_parameter(editor* e, uint32_t index, float value);
 // Any thread but not from inside an edit callback; blocks until the text is on its way.
 void editor_send_message(editor* e, const char* text);
 
-// Does nothing: the UI thread runs its own loop.
+// Any thread; never blocks.  Does nothing: the UI thread runs its own loop.
 void editor_idle(editor* e);
 
 // Resizes the view window from any thread at any moment without waiting for

@@ -1,7 +1,7 @@
 #include "editor_channel.h"
 
 #include "editor.h"
-#include "editor_thread.h"
+#include "ui_commands.h"
 
 // A wait for the token sleeps until it or a new message comes, but never
 // longer than this, in case a wake-up is missed.
@@ -17,7 +17,7 @@ int wait_serving_sent_messages(HANDLE object)
             return 1;
         // Looking at the queue runs the sent messages; posted ones stay queued.
         MSG msg;
-        PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
 }
 
@@ -58,7 +58,7 @@ int channel_take_ui(editor* e)
         // Only the commands are taken: a page message dispatched now would
         // overtake the one being handled, and its edit reach the host first.
         MSG msg;
-        if (PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        if (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
             e->ui_closing = 1;
             return 2;
         }
@@ -84,5 +84,5 @@ int channel_take_other(editor* e)
 
 void channel_release(editor* e)
 {
-    ReleaseSemaphore(e->channel_sem, 1, NULL);
+    ReleaseSemaphore(e->channel_sem, 1, nullptr);
 }

@@ -2,7 +2,7 @@
 #include "editor.h"
 #include "editor_channel.h"
 #include "page_post.h"
-#include "value_bits.h"
+#include "float_bits.h"
 
 static int on_ui_thread(const editor* e)
 {
@@ -41,10 +41,10 @@ int editor_set_parameter(editor* e, uint32_t index, float value)
         // callback: hand the value over instead.
         e->pending_index = index;
         e->pending_value = value;
-        ReleaseSemaphore(e->relay_sem, 1, NULL);
+        ReleaseSemaphore(e->relay_sem, 1, nullptr);
         return wait_serving_sent_messages(e->reply_sem);
     }
-    return exchange(e, EDITOR_MSG_SET_PARAMETER, index, bits_from_float(value));
+    return exchange(e, EDITOR_MSG_SET_PARAMETER, index, bits_of(value));
 }
 
 void editor_send_message(editor* e, const char* text)
@@ -71,7 +71,7 @@ int editor_set_size(editor* e, int width, int height)
     if (!e || width < 0 || height < 0)
         return -1;
     if (on_ui_thread(e))
-        return SetWindowPos(e->view_window, NULL, 0, 0, width, height,
+        return SetWindowPos(e->view_window, nullptr, 0, 0, width, height,
                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER) ? 0 : -1;
     return PostMessageW(e->view_window, EDITOR_MSG_SET_SIZE, (WPARAM)width, (LPARAM)height) ? 0 : -1;
 }

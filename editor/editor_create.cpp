@@ -1,9 +1,10 @@
 // Opening and closing an editor, on the host thread.
-#include <stdlib.h>
+#include <cstdlib>
 
 #include "editor.h"
 #include "editor_channel.h"
 #include "editor_relay.h"
+#include "editor_startup.h"
 #include "editor_thread.h"
 #include "editor_window.h"
 #include "webview2_loader.h"
@@ -33,34 +34,31 @@ static void wait_for_ui_thread(editor* e)
         return;
     wait_serving_sent_messages(e->ui_thread);
     CloseHandle(e->ui_thread);
-    e->ui_thread = NULL;
+    e->ui_thread = nullptr;
 }
 
 editor* editor_create(uint8_t is_child, HWND parent, const editor_callbacks* callbacks,
                       editor_message_handler handler, int width, int height, uint32_t param_count)
 {
     if (!callbacks || !callbacks->get_binary_dir || !callbacks->get_resources_dir)
-        return NULL;
-    HMODULE loader = NULL;
-    create_environment_with_options_fn create_environment = NULL;
+        return nullptr;
+    HMODULE loader = nullptr;
+    create_environment_with_options_fn create_environment = nullptr;
     if (webview2_loader_open(callbacks->get_binary_dir(callbacks->user_data), &loader, &create_environment) != 0)
-        return NULL;
+        return nullptr;
     wchar_t* page_path = webview2_page_path(callbacks->get_resources_dir(callbacks->user_data));
-    editor* e = page_path ? (editor*)calloc(1, sizeof(editor)) : NULL;
+    editor* e = page_path ? (editor*)calloc(1, sizeof(editor)) : nullptr;
     if (!e) {
         free(page_path);
         FreeLibrary(loader);
-        return NULL;
+        return nullptr;
     }
     e->loader = loader;
     e->host_thread_id = GetCurrentThreadId();
-    e->reply_sem = CreateSemaphoreW(NULL, 0, 1, NULL);
+    e->reply_sem = CreateSemaphoreW(nullptr, 0, 1, nullptr);
 
     e->callbacks = *callbacks;
     e->page_callbacks.user_data = e;
-    e->page_callbacks.format_name = callbacks->format_name;
-    e->page_callbacks.get_binary_dir = callbacks->get_binary_dir;
-    e->page_callbacks.get_resources_dir = callbacks->get_resources_dir;
     e->page_callbacks.begin_edit = relay_begin_edit;
     e->page_callbacks.perform_edit = relay_perform_edit;
     e->page_callbacks.end_edit = relay_end_edit;
@@ -68,17 +66,17 @@ editor* editor_create(uint8_t is_child, HWND parent, const editor_callbacks* cal
     e->page_callbacks.param_count = param_count;
     e->page_callbacks.values = (float*)calloc(param_count ? param_count : 1, sizeof(float));
 
-    wchar_t* reserved_name = NULL;
+    wchar_t* reserved_name = nullptr;
     if (e->reply_sem && e->page_callbacks.values)
         reserved_name = webview2_reserve_user_data_name();
     if (reserved_name && relay_window_create(e, is_child, parent) == 0) {
-        e->relay_sem = CreateSemaphoreW(NULL, 0, 1, NULL);
-        e->channel_sem = CreateSemaphoreW(NULL, 1, 1, NULL);
+        e->relay_sem = CreateSemaphoreW(nullptr, 0, 1, nullptr);
+        e->channel_sem = CreateSemaphoreW(nullptr, 1, 1, nullptr);
     }
     if (e->relay_sem && e->channel_sem) {
         editor_startup startup = {e, is_child, parent, width, height, create_environment, page_path, reserved_name};
         DWORD thread_id = 0;
-        e->ui_thread = CreateThread(NULL, 0, editor_ui_thread, &startup, 0, &thread_id);
+        e->ui_thread = CreateThread(nullptr, 0, editor_ui_thread, &startup, 0, &thread_id);
         if (e->ui_thread) {
             e->ui_thread_id = thread_id;
             if (wait_serving_sent_messages(e->reply_sem) != 0 || !e->view_window) {
@@ -96,7 +94,7 @@ editor* editor_create(uint8_t is_child, HWND parent, const editor_callbacks* cal
         return e;
     wait_for_ui_thread(e);
     free_host_side(e);
-    return NULL;
+    return nullptr;
 }
 
 void editor_destroy(editor* e)

@@ -3,14 +3,14 @@
 #include "editor.h"
 #include "editor_channel.h"
 #include "page_post.h"
-#include "value_bits.h"
+#include "float_bits.h"
 
 static void relay(editor* e, UINT message, uint32_t index, float value)
 {
     if (channel_take_ui(e) != 0)
         return;
     InterlockedExchange(&e->relay_waiting, 1);
-    if (PostMessageW(e->relay_window, message, index, bits_from_float(value))) {
+    if (PostMessageW(e->relay_window, message, index, bits_of(value))) {
         wait_serving_sent_messages(e->relay_sem);
         // The host answered the callback with editor_set_parameter: it
         // cannot take the token we hold, so it handed its value over.
@@ -19,7 +19,7 @@ static void relay(editor* e, UINT message, uint32_t index, float value)
                 e->page_callbacks.values[e->pending_index] = e->pending_value;
                 page_post_value(e, e->pending_index, e->pending_value);
             }
-            ReleaseSemaphore(e->reply_sem, 1, NULL);
+            ReleaseSemaphore(e->reply_sem, 1, nullptr);
             wait_serving_sent_messages(e->relay_sem);
         }
     }

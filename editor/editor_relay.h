@@ -2,7 +2,7 @@
 // edit callbacks run; the UI thread waits until they have.
 #pragma once
 
-#include <stdint.h>
+#include <cstdint>
 
 // user_data is the editor: these stand in page_callbacks for the edit callbacks.
 void relay_begin_edit(void* user_data, uint32_t index, float value);

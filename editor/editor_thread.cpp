@@ -1,36 +1,10 @@
 #include "editor_thread.h"
 
 #include "editor.h"
-#include "editor_channel.h"
+#include "editor_startup.h"
 #include "editor_window.h"
-#include "page_post.h"
-#include "value_bits.h"
+#include "ui_commands.h"
 #include "webview2_control.h"
-
-int editor_ui_command(editor* e, const MSG* msg)
-{
-    if (msg->hwnd == e->view_window && msg->hwnd) {
-        switch (msg->message) {
-        case EDITOR_MSG_QUIT:
-            return editor_command_quit;
-        case EDITOR_MSG_SET_PARAMETER:
-            if ((uint32_t)msg->wParam < e->page_callbacks.param_count) {
-                float value = float_from_bits((uint32_t)msg->lParam);
-                e->page_callbacks.values[msg->wParam] = value;
-                page_post_value(e, (uint32_t)msg->wParam, value);
-            }
-            ReleaseSemaphore(e->reply_sem, 1, NULL);
-            return editor_command_handled;
-        case EDITOR_MSG_SEND_TEXT:
-            page_post_text(e, (const char*)msg->lParam);
-            ReleaseSemaphore(e->reply_sem, 1, NULL);
-            return editor_command_handled;
-        }
-    }
-    TranslateMessage(msg);
-    DispatchMessageW(msg);
-    return editor_command_handled;
-}
 
 // The control is ready: parent and show the view, then let editor_create return.
 static int finish_startup(editor* e, const editor_startup* startup, WPARAM ready)
@@ -40,7 +14,7 @@ static int finish_startup(editor* e, const editor_startup* startup, WPARAM ready
     SetLastError(0);
     if (!SetParent(e->view_window, startup->parent) && GetLastError() != 0)
         return -1;
-    if (!SetWindowPos(e->view_window, NULL, 0, 0, 0, 0,
+    if (!SetWindowPos(e->view_window, nullptr, 0, 0, 0, 0,
                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED))
         return -1;
     if (webview2_show(e) != 0)
@@ -49,7 +23,7 @@ static int finish_startup(editor* e, const editor_startup* startup, WPARAM ready
     // as editor_create returns must find it visible.  ShowWindow answers the
     // earlier visibility, not success, so there is nothing to check.
     ShowWindow(e->view_window, SW_SHOW);
-    if (!ReleaseSemaphore(e->reply_sem, 1, NULL))
+    if (!ReleaseSemaphore(e->reply_sem, 1, nullptr))
         return -1;
     return 0;
 }
@@ -60,7 +34,7 @@ static int run_message_loop(editor* e, const editor_startup* startup, int* start
 {
     for (;;) {
         MSG msg;
-        BOOL got = GetMessageW(&msg, NULL, 0, 0);
+        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == -1)
             return -1;
         if (got == 0)
@@ -69,7 +43,7 @@ static int run_message_loop(editor* e, const editor_startup* startup, int* start
             if (startup) {
                 if (finish_startup(e, startup, msg.wParam) != 0)
                     return -1;
-                startup = NULL;
+                startup = nullptr;
                 *started = 1;
             }
             continue;
@@ -84,7 +58,7 @@ DWORD WINAPI editor_ui_thread(void* argument)
     const editor_startup* startup = (const editor_startup*)argument;
     editor* e = startup->owner;
     e->ui_thread_id = GetCurrentThreadId();
-    e->controller = NULL;
+    e->controller = nullptr;
 
     webview2_session session = {};
     int started = 0;
@@ -92,7 +66,7 @@ DWORD WINAPI editor_ui_thread(void* argument)
     int com_ready = 0;
     int class_ready = view_window_class_register(e) == 0;
     if (class_ready && view_window_create(e, startup) == 0) {
-        com_ready = SUCCEEDED(CoInitializeEx(NULL, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+        com_ready = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
         if (com_ready && webview2_start(e, &session, startup) == 0)
             loop_failed = run_message_loop(e, startup, &started) != 0;
     }
@@ -106,7 +80,7 @@ DWORD WINAPI editor_ui_thread(void* argument)
     if (com_ready)
         CoUninitialize();
     if (loop_failed || !started)
-        e->view_window = NULL;  // tells editor_create that the start-up failed
-    ReleaseSemaphore(e->reply_sem, 1, NULL);
+        e->view_window = nullptr;  // tells editor_create that the start-up failed
+    ReleaseSemaphore(e->reply_sem, 1, nullptr);
     return 0;
 }

@@ -4,28 +4,6 @@
 
 #include <windows.h>
 
-#include "webview2.h"
-
-struct editor;
-
-// Built on editor_create's stack; the UI thread reads it only until its
-// start-up has ended (the control is ready and parented, or it failed).
-struct editor_startup {
-    editor* owner;
-    uint8_t is_child;
-    HWND parent;
-    int width;
-    int height;
-    create_environment_with_options_fn create_environment;
-    const wchar_t* page_path;
-    const wchar_t* reserved_name;  // placeholder file naming the user-data folder
-};
-
+// The thread's body; startup is an editor_startup, read only until the
+// start-up has ended.
 DWORD WINAPI editor_ui_thread(void* startup);
-
-enum { editor_command_handled = 0, editor_command_quit = 1 };
-
-// One message the UI thread took from its queue: the commands of other
-// threads are carried out (each answered through reply_sem), anything else
-// is dispatched.  editor_command_quit when the editor is to close.
-int editor_ui_command(editor* e, const MSG* msg);

@@ -1,30 +1,21 @@
 #include "editor_window.h"
 
-#include <wchar.h>
+#include <cwchar>
 
 #include "editor.h"
-#include "editor_thread.h"
+#include "editor_startup.h"
 #include "module_instance.h"
-#include "value_bits.h"
+#include "float_bits.h"
+#include "hex_text.h"
 #include "webview2_control.h"
 
 // The prefix and the editor's address in upper-case hexadecimal without
 // leading zeros, as "%llX" would write it.
 static void class_name(wchar_t out[24], wchar_t prefix, const editor* e)
 {
-    static const wchar_t digits[] = L"0123456789ABCDEF";
-    unsigned long long address = (unsigned long long)(uintptr_t)e;
-    wchar_t reversed[17];
-    int n = 0;
-    do {
-        reversed[n++] = digits[address & 15];
-        address >>= 4;
-    } while (address);
-    int at = 0;
-    out[at++] = prefix;
-    while (n)
-        out[at++] = reversed[--n];
-    out[at] = 0;
+    out[0] = prefix;
+    int n = put_hex(out + 1, (uint64_t)(uintptr_t)e, 1, hex_upper);
+    out[1 + n] = 0;
 }
 
 // A zero result is a failure only together with a nonzero last error.
@@ -60,7 +51,7 @@ static LRESULT CALLBACK view_window_proc(HWND window, UINT message, WPARAM wpara
         }
         break;
     case EDITOR_MSG_SET_SIZE:
-        SetWindowPos(window, NULL, 0, 0, (int)wparam, (int)lparam,
+        SetWindowPos(window, nullptr, 0, 0, (int)wparam, (int)lparam,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
         return 0;
     }
@@ -71,7 +62,7 @@ int view_window_class_register(editor* e)
 {
     wchar_t name[24];
     class_name(name, L'c', e);
-    HCURSOR arrow = (HCURSOR)LoadImageW(NULL, (LPCWSTR)IDC_ARROW, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED);
+    HCURSOR arrow = (HCURSOR)LoadImageW(nullptr, (LPCWSTR)IDC_ARROW, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED);
     if (!arrow)
         return -1;
     WNDCLASSEXW wc = {};
@@ -97,8 +88,8 @@ int view_window_create(editor* e, const editor_startup* startup)
     class_name(name, L'c', e);
     HWND window;
     if (startup->is_child) {
-        window = CreateWindowExW(WS_EX_NOACTIVATE, name, NULL, 0, 0, 0, startup->width, startup->height,
-                                 NULL, NULL, module_instance(), NULL);
+        window = CreateWindowExW(WS_EX_NOACTIVATE, name, nullptr, 0, 0, 0, startup->width, startup->height,
+                                 nullptr, nullptr, module_instance(), nullptr);
         if (!window)
             return -1;
         // CreateWindowEx adds a caption and border to style 0; the view has none.
@@ -108,8 +99,8 @@ int view_window_create(editor* e, const editor_startup* startup)
             return -1;
         }
     } else {
-        window = CreateWindowExW(0, name, NULL, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, startup->width,
-                                 startup->height, NULL, NULL, module_instance(), NULL);
+        window = CreateWindowExW(0, name, nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, startup->width,
+                                 startup->height, nullptr, nullptr, module_instance(), nullptr);
         if (!window)
             return -1;
     }
@@ -125,7 +116,7 @@ static LRESULT CALLBACK relay_window_proc(HWND window, UINT message, WPARAM wpar
     editor* e = window_editor(window);
     if (!e)
         return DefWindowProcW(window, message, wparam, lparam);
-    void (*callback)(void*, uint32_t, float) = NULL;
+    void (*callback)(void*, uint32_t, float) = nullptr;
     switch (message) {
     case EDITOR_MSG_BEGIN_EDIT:
         callback = e->callbacks.begin_edit;
@@ -140,17 +131,17 @@ static LRESULT CALLBACK relay_window_proc(HWND window, UINT message, WPARAM wpar
         // The host destroyed its window, and this child with it, while a
         // relay was queued here: its message is gone, so wake the relay.
         if (!e->in_host_callback && InterlockedExchange(&e->relay_waiting, 0))
-            ReleaseSemaphore(e->relay_sem, 1, NULL);
+            ReleaseSemaphore(e->relay_sem, 1, nullptr);
         return DefWindowProcW(window, message, wparam, lparam);
     default:
         return DefWindowProcW(window, message, wparam, lparam);
     }
     e->in_host_callback = 1;
     if (callback)
-        callback(e->callbacks.user_data, (uint32_t)wparam, float_from_bits((uint32_t)lparam));
+        callback(e->callbacks.user_data, (uint32_t)wparam, float_of((uint32_t)lparam));
     e->in_host_callback = 0;
     InterlockedExchange(&e->relay_waiting, 0);
-    ReleaseSemaphore(e->relay_sem, 1, NULL);
+    ReleaseSemaphore(e->relay_sem, 1, nullptr);
     return 0;
 }
 
@@ -168,7 +159,7 @@ int relay_window_create(editor* e, uint8_t is_child, HWND parent)
         return -1;
     }
     e->relay_window = CreateWindowExW(0, e->relay_class_name, L"", is_child ? WS_CHILD : WS_POPUP, 0, 0, 0, 0,
-                                      parent, NULL, module_instance(), NULL);
+                                      parent, nullptr, module_instance(), nullptr);
     if (!e->relay_window)
         return -1;
     e->in_host_callback = 0;
@@ -183,7 +174,7 @@ void relay_window_destroy(editor* e)
         wchar_t name[24];
         if (GetClassNameW(e->relay_window, name, 24) && wcscmp(name, e->relay_class_name) == 0)
             DestroyWindow(e->relay_window);
-        e->relay_window = NULL;
+        e->relay_window = nullptr;
     }
     if (e->relay_class_name[0]) {
         UnregisterClassW(e->relay_class_name, module_instance());

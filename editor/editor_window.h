@@ -4,7 +4,7 @@
 // names, so that two editors never share a class.
 #pragma once
 
-#include <stdint.h>
+#include <cstdint>
 #include <windows.h>
 
 struct editor;

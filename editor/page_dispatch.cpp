@@ -1,11 +1,12 @@
 #include "page_dispatch.h"
 
-#include <math.h>
-#include <stdint.h>
+#include <cmath>
+#include <cstdint>
 
+#include "ascii_space.h"
 #include "editor.h"
+#include "float_bits.h"
 #include "page_post.h"
-#include "value_bits.h"
 
 static int hex_digit(char c)
 {
@@ -18,26 +19,21 @@ static int hex_digit(char c)
     return -1;
 }
 
-static int is_space(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 // One number as "%x" reads it (leading white space, an optional 0x, either
 // case), except that a number beyond 32 bits is refused rather than cut.
 static const char* read_hex(const char* at, uint32_t* out)
 {
-    while (is_space(*at))
+    while (ascii_is_space((unsigned char)*at))
         ++at;
     if (at[0] == '0' && (at[1] == 'x' || at[1] == 'X') && hex_digit(at[2]) >= 0)
         at += 2;
     if (hex_digit(*at) < 0)
-        return NULL;
+        return nullptr;
     uint64_t value = 0;
     for (; hex_digit(*at) >= 0; ++at) {
         value = value * 16 + (uint64_t)hex_digit(*at);
         if (value > 0xFFFFFFFFu)
-            return NULL;
+            return nullptr;
     }
     *out = (uint32_t)value;
     return at;
@@ -46,7 +42,7 @@ static const char* read_hex(const char* at, uint32_t* out)
 void page_dispatch(editor* e, const editor_page_callbacks* page, const char* text)
 {
     const char* payload = text[0] && text[1] ? text + 2 : "";
-    void (*relay)(void*, uint32_t, float) = NULL;
+    void (*relay)(void*, uint32_t, float) = nullptr;
     switch (text[0]) {
     case 'b':
         relay = page->begin_edit;
@@ -72,9 +68,9 @@ void page_dispatch(editor* e, const editor_page_callbacks* page, const char* tex
     const char* at = read_hex(payload, &index);
     if (!at || !read_hex(at, &bits) || index >= page->param_count)
         return;
-    float value = float_from_bits(bits);
+    float value = float_of(bits);
     // No plain value is infinite or NaN; such an edit would reach the host.
-    if (!isfinite(value))
+    if (!std::isfinite(value))
         return;
     page->values[index] = value;
     relay(page->user_data, index, value);

@@ -1,10 +1,11 @@
 #include "page_post.h"
 
-#include <stdlib.h>
-#include <wchar.h>
+#include <cstdlib>
+#include <cwchar>
 
 #include "editor.h"
-#include "value_bits.h"
+#include "float_bits.h"
+#include "hex_text.h"
 #include "webview2.h"
 
 // Without a control or its core view nothing is sent.
@@ -12,20 +13,11 @@ static void post_string(editor* e, const wchar_t* text)
 {
     if (!e->controller)
         return;
-    ICoreWebView2* webview = NULL;
+    ICoreWebView2* webview = nullptr;
     if (FAILED(e->controller->get_CoreWebView2(&webview)) || !webview)
         return;
     webview->PostWebMessageAsString(text);
     webview->Release();
-}
-
-static void put_hex8(wchar_t* out, uint32_t v)
-{
-    static const wchar_t digits[] = L"0123456789abcdef";
-    for (int i = 7; i >= 0; --i) {
-        out[i] = digits[v & 15];
-        v >>= 4;
-    }
 }
 
 void page_post_value(editor* e, uint32_t index, float value)
@@ -33,9 +25,9 @@ void page_post_value(editor* e, uint32_t index, float value)
     wchar_t text[20];
     text[0] = L's';
     text[1] = L' ';
-    put_hex8(text + 2, index);
+    put_hex(text + 2, index, 8, hex_lower);
     text[10] = L' ';
-    put_hex8(text + 11, bits_from_float(value));
+    put_hex(text + 11, bits_of(value), 8, hex_lower);
     text[19] = 0;
     post_string(e, text);
 }
@@ -44,7 +36,7 @@ void page_post_text(editor* e, const char* text)
 {
     if (!text)
         return;
-    int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, NULL, 0);
+    int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
     if (units <= 0)
         return;
     wchar_t* message = (wchar_t*)malloc((size_t)units * sizeof(wchar_t) + 4);

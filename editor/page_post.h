@@ -1,7 +1,7 @@
 // The two messages the native side sends to the page, on the UI thread.
 #pragma once
 
-#include <stdint.h>
+#include <cstdint>
 
 struct editor;
 

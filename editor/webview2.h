@@ -5,7 +5,7 @@
 // settings 2) are declared only for their slots; they are never asked for.
 #pragma once
 
-#include <stdint.h>
+#include <cstdint>
 #include <windows.h>
 #include <objidl.h>
 #include <oaidl.h>

@@ -2,11 +2,11 @@
 
 #include <new>
 #include <shellapi.h>
-#include <stdlib.h>
-#include <wchar.h>
+#include <cstdlib>
+#include <cwchar>
 
 #include "editor.h"
-#include "editor_thread.h"
+#include "editor_startup.h"
 #include "wv2_environment_options.h"
 #include "wv2_handler.h"
 
@@ -15,10 +15,10 @@ static wchar_t* user_data_folder_of(const wchar_t* reserved_name)
 {
     size_t length = wcslen(reserved_name);
     if (length < 4)
-        return NULL;
+        return nullptr;
     wchar_t* folder = (wchar_t*)malloc((length + 1) * sizeof(wchar_t));
     if (!folder)
-        return NULL;
+        return nullptr;
     wcscpy(folder, reserved_name);
     folder[length - 4] = 0;
     folder[length - 3] = 0;
@@ -37,7 +37,7 @@ int webview2_start(editor* e, webview2_session* session, const editor_startup* s
     if (FAILED(session->options->put_AdditionalBrowserArguments(L"--allow-file-access-from-files")))
         return -1;
     HRESULT hr = startup->create_environment(
-        NULL, session->user_data_folder, session->options,
+        nullptr, session->user_data_folder, session->options,
         static_cast<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*>(session->handler));
     return FAILED(hr) ? -1 : 0;
 }
@@ -47,7 +47,7 @@ void webview2_stop(editor* e, webview2_session* session)
     if (e->controller) {
         e->controller->Close();
         e->controller->Release();
-        e->controller = NULL;
+        e->controller = nullptr;
     }
     if (session->user_data_folder) {
         // Recursive, permanent and silent; the browser may still hold files, and
@@ -63,9 +63,9 @@ void webview2_stop(editor* e, webview2_session* session)
     if (session->options)
         session->options->Release();
     free(session->user_data_folder);
-    session->handler = NULL;
-    session->options = NULL;
-    session->user_data_folder = NULL;
+    session->handler = nullptr;
+    session->options = nullptr;
+    session->user_data_folder = nullptr;
 }
 
 int webview2_show(editor* e)

@@ -1,9 +1,9 @@
 #include "webview2_loader.h"
 
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <wchar.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
 
 int webview2_loader_open(const char* binary_dir, HMODULE* library, create_environment_with_options_fn* entry)
 {
@@ -31,13 +31,13 @@ int webview2_loader_open(const char* binary_dir, HMODULE* library, create_enviro
 wchar_t* webview2_page_path(const char* resources_dir)
 {
     if (!resources_dir)
-        return NULL;
-    int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, resources_dir, -1, NULL, 0);
+        return nullptr;
+    int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, resources_dir, -1, nullptr, 0);
     if (units <= 0)
-        return NULL;
+        return nullptr;
     wchar_t* path = (wchar_t*)malloc(((size_t)units + 23) * sizeof(wchar_t));
     if (!path)
-        return NULL;
+        return nullptr;
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, resources_dir, -1, path, units);
     wcscat(path, L"\\index.html");
     return path;
@@ -48,13 +48,13 @@ wchar_t* webview2_reserve_user_data_name(void)
     wchar_t folder[MAX_PATH + 2];
     DWORD length = GetTempPathW(MAX_PATH + 2, folder);
     if (length == 0 || length > MAX_PATH + 1)
-        return NULL;
+        return nullptr;
     wchar_t* name = (wchar_t*)malloc((MAX_PATH + 2) * sizeof(wchar_t));
     if (!name)
-        return NULL;
+        return nullptr;
     if (!GetTempFileNameW(folder, L"vino", 0, name)) {
         free(name);
-        return NULL;
+        return nullptr;
     }
     return name;
 }

@@ -1,7 +1,7 @@
 #include "wv2_environment_options.h"
 
-#include <string.h>
-#include <wchar.h>
+#include <cstring>
+#include <cwchar>
 
 LPWSTR task_memory_copy(LPCWSTR text)
 {
@@ -13,8 +13,8 @@ LPWSTR task_memory_copy(LPCWSTR text)
 }
 
 WV2EnvironmentOptions::WV2EnvironmentOptions()
-    : additional_browser_arguments(NULL),
-      language(NULL),
+    : additional_browser_arguments(nullptr),
+      language(nullptr),
       target_compatible_browser_version(task_memory_copy(L"131.0.2903.40")),
       allow_single_sign_on(FALSE),
       ref_count(1)
@@ -37,7 +37,7 @@ HRESULT STDMETHODCALLTYPE WV2EnvironmentOptions::QueryInterface(REFIID iid, void
         AddRef();
         return S_OK;
     }
-    *out = NULL;
+    *out = nullptr;
     return E_NOINTERFACE;
 }
 
@@ -60,7 +60,7 @@ static HRESULT get_string(LPCWSTR stored, LPWSTR* value)
 {
     if (!value)
         return E_POINTER;
-    *value = NULL;
+    *value = nullptr;
     if (!stored)
         return S_OK;
     *value = task_memory_copy(stored);
@@ -70,7 +70,7 @@ static HRESULT get_string(LPCWSTR stored, LPWSTR* value)
 static HRESULT put_string(LPWSTR* stored, LPCWSTR value)
 {
     CoTaskMemFree(*stored);
-    *stored = NULL;
+    *stored = nullptr;
     if (!value)
         return S_OK;
     *stored = task_memory_copy(value);

@@ -1,7 +1,7 @@
 #include "wv2_handler.h"
 
-#include <stdlib.h>
-#include <wchar.h>
+#include <cstdlib>
+#include <cwchar>
 
 #include "editor.h"
 #include "external_link.h"
@@ -9,7 +9,7 @@
 #include "wv2_environment_options.h"
 
 WV2Handler::WV2Handler(editor* owner_editor, const wchar_t* path)
-    : ref_count(1), owner(owner_editor), page_path(path ? task_memory_copy(path) : NULL)
+    : ref_count(1), owner(owner_editor), page_path(path ? task_memory_copy(path) : nullptr)
 {
 }
 
@@ -33,7 +33,7 @@ HRESULT STDMETHODCALLTYPE WV2Handler::QueryInterface(REFIID iid, void** out)
     else if (IsEqualIID(iid, IID_ICoreWebView2NewWindowRequestedEventHandler))
         *out = static_cast<ICoreWebView2NewWindowRequestedEventHandler*>(this);
     else {
-        *out = NULL;
+        *out = nullptr;
         return E_NOINTERFACE;
     }
     AddRef();
@@ -83,28 +83,28 @@ HRESULT WV2Handler::configure(ICoreWebView2Controller* controller, ICoreWebView2
     settings->put_IsZoomControlEnabled(FALSE);
     settings->put_AreDefaultScriptDialogsEnabled(FALSE);
 
-    ICoreWebView2Settings3* settings3 = NULL;
+    ICoreWebView2Settings3* settings3 = nullptr;
     if (SUCCEEDED(settings->QueryInterface(IID_ICoreWebView2Settings3, (void**)&settings3)) && settings3) {
         settings3->put_AreBrowserAcceleratorKeysEnabled(FALSE);
         settings3->Release();
     }
-    ICoreWebView2Settings4* settings4 = NULL;
+    ICoreWebView2Settings4* settings4 = nullptr;
     if (SUCCEEDED(settings->QueryInterface(IID_ICoreWebView2Settings4, (void**)&settings4)) && settings4) {
         settings4->put_IsPasswordAutosaveEnabled(FALSE);
         settings4->put_IsGeneralAutofillEnabled(FALSE);
         settings4->Release();
     }
-    ICoreWebView2Settings5* settings5 = NULL;
+    ICoreWebView2Settings5* settings5 = nullptr;
     if (SUCCEEDED(settings->QueryInterface(IID_ICoreWebView2Settings5, (void**)&settings5)) && settings5) {
         settings5->put_IsPinchZoomEnabled(FALSE);
         settings5->Release();
     }
-    ICoreWebView2Settings6* settings6 = NULL;
+    ICoreWebView2Settings6* settings6 = nullptr;
     if (SUCCEEDED(settings->QueryInterface(IID_ICoreWebView2Settings6, (void**)&settings6)) && settings6) {
         settings6->put_IsSwipeNavigationEnabled(FALSE);
         settings6->Release();
     }
-    ICoreWebView2Controller4* controller4 = NULL;
+    ICoreWebView2Controller4* controller4 = nullptr;
     if (SUCCEEDED(controller->QueryInterface(IID_ICoreWebView2Controller4, (void**)&controller4)) && controller4) {
         controller4->put_AllowExternalDrop(FALSE);
         controller4->Release();
@@ -136,8 +136,8 @@ HRESULT STDMETHODCALLTYPE WV2Handler::Invoke(HRESULT result, ICoreWebView2Contro
         report_ready(0);
         return FAILED(result) ? result : E_POINTER;
     }
-    ICoreWebView2* webview = NULL;
-    ICoreWebView2Settings* settings = NULL;
+    ICoreWebView2* webview = nullptr;
+    ICoreWebView2Settings* settings = nullptr;
     HRESULT hr = E_FAIL;
     if (SUCCEEDED(controller->get_CoreWebView2(&webview)) && webview &&
         SUCCEEDED(webview->get_Settings(&settings)) && settings)
@@ -161,13 +161,13 @@ HRESULT STDMETHODCALLTYPE WV2Handler::Invoke(HRESULT result, ICoreWebView2Contro
 
 HRESULT STDMETHODCALLTYPE WV2Handler::Invoke(ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args)
 {
-    LPWSTR text = NULL;
+    LPWSTR text = nullptr;
     HRESULT hr = args->TryGetWebMessageAsString(&text);
     if (FAILED(hr) || !text) {
         CoTaskMemFree(text);
         return FAILED(hr) ? hr : E_POINTER;
     }
-    int bytes = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, NULL, 0, NULL, NULL);
+    int bytes = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0, nullptr, nullptr);
     if (bytes <= 0) {
         hr = HRESULT_FROM_WIN32(GetLastError());
         CoTaskMemFree(text);
@@ -180,7 +180,7 @@ HRESULT STDMETHODCALLTYPE WV2Handler::Invoke(ICoreWebView2*, ICoreWebView2WebMes
         CoTaskMemFree(text);
         return E_OUTOFMEMORY;
     }
-    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, utf8, bytes, NULL, NULL);
+    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, utf8, bytes, nullptr, nullptr);
     page_dispatch(owner, &owner->page_callbacks, utf8);
     if (utf8 != conversion_buffer)
         free(utf8);
@@ -195,7 +195,7 @@ static int is_local(LPCWSTR uri)
 
 HRESULT STDMETHODCALLTYPE WV2Handler::Invoke(ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args)
 {
-    LPWSTR uri = NULL;
+    LPWSTR uri = nullptr;
     HRESULT hr = args->get_Uri(&uri);
     if (FAILED(hr))
         return hr;
@@ -210,7 +210,7 @@ HRESULT STDMETHODCALLTYPE WV2Handler::Invoke(ICoreWebView2*, ICoreWebView2Naviga
 
 HRESULT STDMETHODCALLTYPE WV2Handler::Invoke(ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args)
 {
-    LPWSTR uri = NULL;
+    LPWSTR uri = nullptr;
     HRESULT hr = args->get_Uri(&uri);
     if (FAILED(hr))
         return hr;

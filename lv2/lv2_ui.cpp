@@ -91,7 +91,7 @@ static char* copy_folder_path(const char* path)
 
 static editor* open_editor(lv2_ui* ui, bool has_parent, void* parent)
 {
-    editor_callbacks callbacks = {ui, "lv2", bundle_dir_of, bundle_dir_of, begin_edit, perform_edit, end_edit};
+    editor_callbacks callbacks = {ui, bundle_dir_of, bundle_dir_of, begin_edit, perform_edit, end_edit};
     return editor_create(has_parent ? 1 : 0, (HWND)parent, &callbacks, news_handle_message, editor_width,
                          editor_height, param_count);
 }
@@ -179,6 +179,7 @@ static int idle(LV2UI_Handle handle)
 static const LV2UI_Idle_Interface idle_interface = {idle};
 
 // Any thread; never blocks.
+// Any thread; never blocks.
 static const void* extension_data(const char* uri)
 {
     return strcmp(uri, LV2_UI__idleInterface) == 0 ? &idle_interface : nullptr;
@@ -188,6 +189,7 @@ static const LV2UI_Descriptor ui_descriptor = {
     VMO_LV2_UI_URI, instantiate, cleanup, port_event, extension_data,
 };
 
+// Any thread; never blocks.
 // Any thread; never blocks.
 LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index)
 {

@@ -1,10 +1,10 @@
 #include "news_file.h"
 
-#include <errno.h>
+#include <cerrno>
 #include <io.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <windows.h>
 
 #include "news_path.h"
@@ -52,7 +52,7 @@ static int read_locked_text(FILE* file, char** text)
 
 int news_read_file(const char* const* components, int component_count, char** text)
 {
-    *text = NULL;
+    *text = nullptr;
     wchar_t* path = news_build_path(false, components, component_count);
     if (!path)
         return -1;
@@ -122,7 +122,7 @@ static bool begins_with_tag(FILE* file, const char* tag)
 
 news_sync_result news_sync_file(const char* folder, const char* name, const char* payload, char** stored_text)
 {
-    *stored_text = NULL;
+    *stored_text = nullptr;
     if (!payload_has_room(payload))
         return news_sync_nothing;
     const char* components[2];

@@ -1,7 +1,7 @@
 #include "news_messages.h"
 
-#include <stdlib.h>
-#include <string.h>
+#include <cstdlib>
+#include <cstring>
 
 #include "news_file.h"
 #include "news_name.h"
@@ -35,16 +35,16 @@ static char* split_name(const char* text, const char** rest)
 {
     const char* space = strchr(text, ' ');
     if (!space)
-        return NULL;
+        return nullptr;
     size_t length = (size_t)(space - text);
     char* name = (char*)malloc(length + 1);
     if (!name)
-        return NULL;
+        return nullptr;
     memcpy(name, text, length);
     name[length] = 0;
     if (!news_name_is_safe(name)) {
         free(name);
-        return NULL;
+        return nullptr;
     }
     *rest = space + 1;
     return name;
@@ -57,9 +57,9 @@ static void request_init(editor* e, const char* name)
     if (!news_name_is_safe(name))
         return;
     const char* const latest_file[] = {name, "latest"};
-    char* sid = NULL;
-    char* news = NULL;
-    char* latest = NULL;
+    char* sid = nullptr;
+    char* news = nullptr;
+    char* latest = nullptr;
     if (news_read_file(system_file, 1, &sid) == 0) {
         if (news_read_file(news_file, 1, &news) == 0) {
             if (news_read_file(latest_file, 2, &latest) == 0 &&
@@ -76,7 +76,7 @@ static void request_init(editor* e, const char* name)
 
 static void request_get_news(editor* e, const char*)
 {
-    char* news = NULL;
+    char* news = nullptr;
     if (news_read_file(news_file, 1, &news) != 0)
         return;
     send_prefixed(e, "kestaV1 getNews ", news ? news : "");
@@ -91,7 +91,7 @@ static void request_new_sid(editor*, const char* sid)
 static void sync_and_answer(editor* e, const char* folder, const char* name, const char* payload,
                             const char* conflict_prefix)
 {
-    char* stored = NULL;
+    char* stored = nullptr;
     if (news_sync_file(folder, name, payload, &stored) == news_sync_conflict)
         send_prefixed(e, conflict_prefix, stored);
     free(stored);
@@ -99,7 +99,7 @@ static void sync_and_answer(editor* e, const char* folder, const char* name, con
 
 static void request_sync_news(editor* e, const char* payload)
 {
-    sync_and_answer(e, NULL, "kesta-news", payload, "kestaV1 syncNewsConflict ");
+    sync_and_answer(e, nullptr, "kesta-news", payload, "kestaV1 syncNewsConflict ");
 }
 
 static void request_sync_latest(editor* e, const char* rest)

@@ -1,7 +1,7 @@
 #include "news_name.h"
 
-#include <ctype.h>
-#include <string.h>
+#include <cctype>
+#include <cstring>
 
 static const int longest_name = 64;
 
@@ -38,7 +38,7 @@ static bool is_forbidden(long c)
 {
     if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
         return true;
-    return c < 0x7F && strchr("\\/:*?\"<>|", (int)c) != NULL;
+    return c < 0x7F && strchr("\\/:*?\"<>|", (int)c) != nullptr;
 }
 
 static bool same_letters(const char* text, const char* upper, size_t length)

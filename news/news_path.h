@@ -2,8 +2,8 @@
 // shared by every instance of both plug-in formats that one user runs.
 #pragma once
 
-#include <stddef.h>
-#include <wchar.h>
+#include <cstddef>
+#include <cwchar>
 
 // "<APPDATA>\Morvo.PHONICS" followed by "\<component>" for each UTF-8
 // component; with directory_only the last component (the file name) is left

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ascii_space.h"
 #include "little_endian.h"
 #include "plugin_state.h"
 #include "product_identity.h"
@@ -71,12 +72,6 @@ static int reader_error()
     return errno == EINVAL ? EINVAL : ENOMEM;
 }
 
-// Tab, line feed, vertical tab, form feed, carriage return or space.
-static bool is_space(unsigned char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 // Trailing whitespace is tolerated so that a version written by a text tool
 // (with its newline) still reads.
 static bool version_is_supported(const unsigned char* text, size_t length)
@@ -84,7 +79,7 @@ static bool version_is_supported(const unsigned char* text, size_t length)
     if (length < 3 || memcmp(text, layout_version, 3) != 0)
         return false;
     for (size_t i = 3; i < length; ++i) {
-        if (!is_space(text[i]))
+        if (!ascii_is_space(text[i]))
             return false;
     }
     return true;

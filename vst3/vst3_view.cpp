@@ -101,7 +101,7 @@ static tresult view_attached(IPlugView* self, void* parent, FIDString type)
     if (!is_hwnd(type) || v->editor != nullptr || parent == nullptr)
         return kInvalidArgument;
     editor_callbacks callbacks = {
-        v, "vst3", view_binary_dir, view_resources_dir,
+        v, view_binary_dir, view_resources_dir,
         vst3_controller_begin_edit, vst3_controller_perform_edit, vst3_controller_end_edit,
     };
     editor* e = editor_create(1, (HWND)parent, &callbacks, news_handle_message, initial_width, initial_height,
@@ -139,6 +139,7 @@ static tresult view_on_wheel(IPlugView*, float)
     return kResultFalse;
 }
 
+// Host UI thread; does not block.
 static tresult view_on_key(IPlugView*, char16, int16_t, int16_t)
 {
     return kResultFalse;

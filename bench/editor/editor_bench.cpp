@@ -48,7 +48,7 @@ static double now_seconds(void)
 static void create_job(void* context)
 {
     create_call* call = (create_call*)context;
-    editor_callbacks callbacks = {call->world, "vst3", folder_of, folder_of, on_edit, on_perform, on_edit};
+    editor_callbacks callbacks = {call->world, folder_of, folder_of, on_edit, on_perform, on_edit};
     double start = now_seconds();
     call->world->e = editor_create(1, call->parent, &callbacks, NULL, 800, 400, 6);
     call->seconds = now_seconds() - start;

@@ -140,7 +140,7 @@ int main()
     char folder[MAX_PATH];
     WideCharToMultiByte(CP_ACP, 0, install.module_folder.c_str(), -1, folder, MAX_PATH, NULL, NULL);
     plain_world plain = {folder, NULL};
-    editor_callbacks callbacks = {&plain, "vst3", plain_folder, plain_folder, plain_edit, plain_echo, plain_edit};
+    editor_callbacks callbacks = {&plain, plain_folder, plain_folder, plain_edit, plain_echo, plain_edit};
     std::vector<double> plain_opening, view_opening;
     for (int run = 0; run < 100; ++run) {
         on_host(host, [&] {

@@ -214,7 +214,7 @@ struct create_call {
 static void create_job(void* context)
 {
     create_call* call = (create_call*)context;
-    editor_callbacks callbacks = {call->world, "vst3", binary_dir_of, resources_dir_of, on_begin, on_perform, on_end};
+    editor_callbacks callbacks = {call->world, binary_dir_of, resources_dir_of, on_begin, on_perform, on_end};
     call->result = editor_create(call->is_child, call->parent, &callbacks, call->handler, 800, 400, 6);
 }
 
