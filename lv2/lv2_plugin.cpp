@@ -23,6 +23,7 @@ float lv2_port_to_plain(int index, float port_value)
     return port_value;
 }
 
+// Instantiation class: no other call on this instance meanwhile; never blocks.
 static LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
                               const LV2_Feature* const* features)
 {
@@ -53,6 +54,7 @@ static LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
     return plugin;
 }
 
+// Any thread, never during run; never blocks.
 static void connect_port(LV2_Handle instance, uint32_t port, void* data)
 {
     lv2_plugin* plugin = (lv2_plugin*)instance;
@@ -73,6 +75,7 @@ static float read_control(const lv2_plugin* plugin, int i)
     return value == value ? value : plugin->core.noted_values[i];
 }
 
+// Instantiation class; never blocks.
 static void activate(LV2_Handle instance)
 {
     lv2_plugin* plugin = (lv2_plugin*)instance;
@@ -84,6 +87,7 @@ static void activate(LV2_Handle instance)
     engine_reset(plugin->core.engine);
 }
 
+// Audio thread; never blocks, allocates or makes a system call.
 static void run(LV2_Handle instance, uint32_t n_samples)
 {
     lv2_plugin* plugin = (lv2_plugin*)instance;
@@ -102,11 +106,13 @@ static void run(LV2_Handle instance, uint32_t n_samples)
     denormals_flush_end(saved_bits);
 }
 
+// Instantiation class; never blocks.
 static void cleanup(LV2_Handle instance)
 {
     free(instance);
 }
 
+// Any thread; never blocks.
 static const void* extension_data(const char* uri)
 {
     return strcmp(uri, LV2_STATE__interface) == 0 ? &lv2_state_interface : nullptr;
@@ -116,6 +122,7 @@ static const LV2_Descriptor descriptor = {
     VMO_LV2_PLUGIN_URI, instantiate, connect_port, activate, run, nullptr, cleanup, extension_data,
 };
 
+// Any thread; never blocks.
 LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index)
 {
     return index == 0 ? &descriptor : nullptr;

@@ -6,6 +6,7 @@
 #include "product_identity.h"
 #include "plugin_state.h"
 
+// Any thread but the audio thread, also during run; waits only for the brief parameter lock.
 static LV2_State_Status save(LV2_Handle instance, LV2_State_Store_Function store, LV2_State_Handle handle,
                              uint32_t, const LV2_Feature* const*)
 {
@@ -28,6 +29,7 @@ static LV2_State_Status save(LV2_Handle instance, LV2_State_Store_Function store
     return stored == 0 ? LV2_STATE_SUCCESS : LV2_STATE_ERR_UNKNOWN;
 }
 
+// Any thread but the audio thread, also during run; waits only for the brief parameter lock.
 static LV2_State_Status restore(LV2_Handle instance, LV2_State_Retrieve_Function retrieve,
                                 LV2_State_Handle handle, uint32_t, const LV2_Feature* const*)
 {

@@ -63,6 +63,7 @@ static void module_detach()
     module_dir = nullptr;
 }
 
+// The loading or unloading thread, under the loader lock; never blocks.
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
 {
     if (reason == DLL_PROCESS_ATTACH)

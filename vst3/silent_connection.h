@@ -5,16 +5,19 @@
 
 #include "vst3_interfaces.h"
 
+// Host UI thread; never blocks.
 static inline tresult silent_connection_connect(IConnectionPoint*, IConnectionPoint* other)
 {
     return other == nullptr ? kInvalidArgument : kResultOk;
 }
 
+// Host UI thread; never blocks.
 static inline tresult silent_connection_disconnect(IConnectionPoint*, IConnectionPoint*)
 {
     return kResultOk;
 }
 
+// Host UI thread; never blocks.
 static inline tresult silent_connection_notify(IConnectionPoint*, IMessage*)
 {
     return kResultOk;

@@ -71,21 +71,25 @@ static uint32_t controller_release(vst3_controller* c)
 
 // IPluginBase and IEditController.
 
+// Any thread; never blocks.
 static tresult edit_query_interface(IEditController* self, const TUID iid, void** obj)
 {
     return controller_query_interface(from_edit_controller(self), iid, obj);
 }
 
+// Any thread; never blocks.
 static uint32_t edit_add_ref(IEditController* self)
 {
     return controller_add_ref(from_edit_controller(self));
 }
 
+// Any thread; never blocks; the last release frees the controller.
 static uint32_t edit_release(IEditController* self)
 {
     return controller_release(from_edit_controller(self));
 }
 
+// Host UI thread; never blocks.
 static tresult edit_initialize(IEditController* self, FUnknown* context)
 {
     vst3_controller* c = from_edit_controller(self);
@@ -97,6 +101,7 @@ static tresult edit_initialize(IEditController* self, FUnknown* context)
     return kResultOk;
 }
 
+// Host UI thread; never blocks.
 static tresult edit_terminate(IEditController* self)
 {
     from_edit_controller(self)->host_context = nullptr;
@@ -115,6 +120,7 @@ static void push_to_editors(vst3_controller* c, int index)
     }
 }
 
+// Host UI thread; blocks only while each open editor takes the values.
 static tresult edit_set_component_state(IEditController* self, IBStream* stream)
 {
     if (stream == nullptr)
@@ -137,16 +143,19 @@ static tresult edit_set_component_state(IEditController* self, IBStream* stream)
 }
 
 // The processor holds the whole state; the controller has none to keep.
+// Host UI thread; never blocks.
 static tresult edit_set_state(IEditController*, IBStream*)
 {
     return kNotImplemented;
 }
 
+// Host UI thread; never blocks.
 static tresult edit_get_state(IEditController*, IBStream*)
 {
     return kNotImplemented;
 }
 
+// Host UI thread; never blocks.
 static int32_t edit_get_parameter_count(IEditController*)
 {
     return param_count;
@@ -158,6 +167,7 @@ static void copy_title(String128 to, const char16_t* from)
         to[i] = from[i];
 }
 
+// Host UI thread; never blocks.
 static tresult edit_get_parameter_info(IEditController*, int32_t index, ParameterInfo* info)
 {
     if (index < 0 || index >= param_count || info == nullptr)
@@ -175,6 +185,7 @@ static tresult edit_get_parameter_info(IEditController*, int32_t index, Paramete
     return kResultOk;
 }
 
+// Host UI thread; never blocks.
 static tresult edit_get_param_string_by_value(IEditController*, ParamID id, ParamValue normalized, char16* string)
 {
     int index = param_index_of_vst3_id(id);
@@ -187,6 +198,7 @@ static tresult edit_get_param_string_by_value(IEditController*, ParamID id, Para
     return kResultOk;
 }
 
+// Host UI thread; never blocks.
 static tresult edit_get_param_value_by_string(IEditController*, ParamID id, char16* string, ParamValue* normalized)
 {
     int index = param_index_of_vst3_id(id);
@@ -198,24 +210,28 @@ static tresult edit_get_param_value_by_string(IEditController*, ParamID id, char
 
 // These three cannot report an error: an id that names no parameter gives 0.
 
+// Host UI thread; never blocks.
 static ParamValue edit_normalized_param_to_plain(IEditController*, ParamID id, ParamValue normalized)
 {
     int index = param_index_of_vst3_id(id);
     return index < 0 ? 0.0 : param_plain_from_normalized(index, normalized);
 }
 
+// Host UI thread; never blocks.
 static ParamValue edit_plain_param_to_normalized(IEditController*, ParamID id, ParamValue plain)
 {
     int index = param_index_of_vst3_id(id);
     return index < 0 ? 0.0 : param_normalized_from_plain(index, plain);
 }
 
+// Host UI thread; never blocks.
 static ParamValue edit_get_param_normalized(IEditController* self, ParamID id)
 {
     int index = param_index_of_vst3_id(id);
     return index < 0 ? 0.0 : param_normalized_from_plain(index, from_edit_controller(self)->values[index]);
 }
 
+// Host UI thread; blocks only while each open editor takes the value.
 static tresult edit_set_param_normalized(IEditController* self, ParamID id, ParamValue value)
 {
     int index = param_index_of_vst3_id(id);
@@ -230,6 +246,7 @@ static tresult edit_set_param_normalized(IEditController* self, ParamID id, Para
     return kResultOk;
 }
 
+// Host UI thread; never blocks.
 static tresult edit_set_component_handler(IEditController* self, IComponentHandler* handler)
 {
     vst3_controller* c = from_edit_controller(self);
@@ -245,6 +262,7 @@ static tresult edit_set_component_handler(IEditController* self, IComponentHandl
 
 // Host UI thread; does not block.  The view goes into the first free slot,
 // or into one new slot at the end.
+// Host UI thread; never blocks (the editor opens in attached).
 static IPlugView* edit_create_view(IEditController* self, FIDString name)
 {
     if (name == nullptr || strcmp(name, "editor") != 0)
@@ -330,21 +348,25 @@ static const IEditControllerVtbl edit_controller_table = {
 
 // IMidiMapping: no MIDI controller is mapped to any parameter.
 
+// Any thread; never blocks.
 static tresult midi_query_interface(IMidiMapping* self, const TUID iid, void** obj)
 {
     return controller_query_interface(from_midi_mapping(self), iid, obj);
 }
 
+// Any thread; never blocks.
 static uint32_t midi_add_ref(IMidiMapping* self)
 {
     return controller_add_ref(from_midi_mapping(self));
 }
 
+// Any thread; never blocks.
 static uint32_t midi_release(IMidiMapping* self)
 {
     return controller_release(from_midi_mapping(self));
 }
 
+// Host UI thread; never blocks.
 static tresult midi_get_controller_assignment(IMidiMapping*, int32_t, int16_t, CtrlNumber, ParamID*)
 {
     return kInvalidArgument;
@@ -357,16 +379,19 @@ static const IMidiMappingVtbl midi_mapping_table = {
 // IConnectionPoint: the controller learns the processor's state only through
 // the host, so it accepts and forgets.
 
+// Any thread; never blocks.
 static tresult connection_query_interface(IConnectionPoint* self, const TUID iid, void** obj)
 {
     return controller_query_interface(from_connection(self), iid, obj);
 }
 
+// Any thread; never blocks.
 static uint32_t connection_add_ref(IConnectionPoint* self)
 {
     return controller_add_ref(from_connection(self));
 }
 
+// Any thread; never blocks.
 static uint32_t connection_release(IConnectionPoint* self)
 {
     return controller_release(from_connection(self));
@@ -377,6 +402,7 @@ static const IConnectionPointVtbl connection_table = {
     silent_connection_connect, silent_connection_disconnect, silent_connection_notify,
 };
 
+// Whatever thread calls the factory's createInstance; never blocks.
 IEditController* vst3_controller_create()
 {
     vst3_controller* c = (vst3_controller*)calloc(1, sizeof(vst3_controller));

@@ -35,6 +35,7 @@ static const vst3_class_description* class_info_start(int32_t index, class_info_
     return &c;
 }
 
+// Any thread; never blocks.
 static tresult factory_query_interface(IPluginFactory3* self, const TUID iid, void** obj)
 {
     if (obj == nullptr)
@@ -48,16 +49,19 @@ static tresult factory_query_interface(IPluginFactory3* self, const TUID iid, vo
     return kNoInterface;
 }
 
+// Any thread; never blocks.
 static uint32_t factory_add_ref(IPluginFactory3*)
 {
     return 1;
 }
 
+// Any thread; never blocks.
 static uint32_t factory_release(IPluginFactory3*)
 {
     return 1;
 }
 
+// Any thread; never blocks.
 static tresult factory_get_factory_info(IPluginFactory3*, PFactoryInfo* info)
 {
     if (info == nullptr)
@@ -70,11 +74,13 @@ static tresult factory_get_factory_info(IPluginFactory3*, PFactoryInfo* info)
     return kResultOk;
 }
 
+// Any thread; never blocks.
 static int32_t factory_count_classes(IPluginFactory3*)
 {
     return vst3_class_count;
 }
 
+// Any thread; never blocks.
 static tresult factory_get_class_info(IPluginFactory3*, int32_t index, PClassInfo* info)
 {
     const vst3_class_description* c = class_info_start(index, info);
@@ -91,6 +97,7 @@ static bool is_one_of(const char* iid, const vst3_uid& a, const vst3_uid& b, con
 
 // Each class is made through its first interface only; a host asks the
 // object for its other interfaces afterwards.
+// Any thread, usually the main one; never blocks.
 static tresult factory_create_instance(IPluginFactory3*, FIDString cid, FIDString iid, void** obj)
 {
     if (obj == nullptr)
@@ -117,6 +124,7 @@ static tresult factory_create_instance(IPluginFactory3*, FIDString cid, FIDStrin
     return kNoInterface;
 }
 
+// Any thread; never blocks.
 static tresult factory_get_class_info2(IPluginFactory3*, int32_t index, PClassInfo2* info)
 {
     const vst3_class_description* c = class_info_start(index, info);
@@ -130,6 +138,7 @@ static tresult factory_get_class_info2(IPluginFactory3*, int32_t index, PClassIn
     return kResultOk;
 }
 
+// Any thread; never blocks.
 static tresult factory_get_class_info_unicode(IPluginFactory3*, int32_t index, PClassInfoW* info)
 {
     const vst3_class_description* c = class_info_start(index, info);
@@ -143,6 +152,7 @@ static tresult factory_get_class_info_unicode(IPluginFactory3*, int32_t index, P
     return kResultOk;
 }
 
+// Any thread; never blocks.
 static tresult factory_set_host_context(IPluginFactory3*, FUnknown*)
 {
     return kNotImplemented;
@@ -157,6 +167,7 @@ static const IPluginFactory3Vtbl factory_table = {
 
 static IPluginFactory3 vst3_factory = {&factory_table};
 
+// Any thread, after the module is loaded; never blocks.
 extern "C" IPluginFactory* GetPluginFactory()
 {
     return (IPluginFactory*)&vst3_factory;

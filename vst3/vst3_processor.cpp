@@ -74,21 +74,25 @@ static uint32_t processor_release(vst3_processor* p)
 
 // IPluginBase and IComponent.
 
+// Any thread; never blocks.
 static tresult component_query_interface(IComponent* self, const TUID iid, void** obj)
 {
     return processor_query_interface(from_component(self), iid, obj);
 }
 
+// Any thread; never blocks.
 static uint32_t component_add_ref(IComponent* self)
 {
     return processor_add_ref(from_component(self));
 }
 
+// Any thread; never blocks; the last release frees the processor.
 static uint32_t component_release(IComponent* self)
 {
     return processor_release(from_component(self));
 }
 
+// Host UI thread, before any other call but the reference counting; never blocks.
 static tresult component_initialize(IComponent* self, FUnknown* context)
 {
     vst3_processor* p = from_component(self);
@@ -107,12 +111,14 @@ static tresult component_initialize(IComponent* self, FUnknown* context)
     return kResultOk;
 }
 
+// Host UI thread; never blocks.
 static tresult component_terminate(IComponent* self)
 {
     from_component(self)->host_context = nullptr;
     return kResultOk;
 }
 
+// Host UI thread; never blocks.
 static tresult component_get_controller_class_id(IComponent*, TUID class_id)
 {
     if (class_id == nullptr)
@@ -121,6 +127,7 @@ static tresult component_get_controller_class_id(IComponent*, TUID class_id)
     return kResultOk;
 }
 
+// Host UI thread; never blocks.
 static tresult component_set_io_mode(IComponent*, IoMode)
 {
     return kNotImplemented;
@@ -131,11 +138,13 @@ static bool is_audio_direction(MediaType type, BusDirection dir)
     return type == kAudio && (dir == kInput || dir == kOutput);
 }
 
+// Host UI thread; never blocks.
 static int32_t component_get_bus_count(IComponent*, MediaType type, BusDirection dir)
 {
     return is_audio_direction(type, dir) ? 1 : 0;
 }
 
+// Host UI thread; never blocks.
 static tresult component_get_bus_info(IComponent*, MediaType type, BusDirection dir, int32_t index, BusInfo* bus)
 {
     if (!is_audio_direction(type, dir) || index != 0 || bus == nullptr)
@@ -144,11 +153,13 @@ static tresult component_get_bus_info(IComponent*, MediaType type, BusDirection 
     return kResultOk;
 }
 
+// Host UI thread; never blocks.
 static tresult component_get_routing_info(IComponent*, RoutingInfo*, RoutingInfo*)
 {
     return kNotImplemented;
 }
 
+// Host UI thread, while inactive; never blocks.
 static tresult component_activate_bus(IComponent* self, MediaType type, BusDirection dir, int32_t index,
                                       TBool state)
 {
@@ -162,6 +173,7 @@ static tresult component_activate_bus(IComponent* self, MediaType type, BusDirec
     return kResultOk;
 }
 
+// Host UI thread, while the audio thread is idle; never blocks.
 static tresult component_set_active(IComponent* self, TBool state)
 {
     vst3_processor* p = from_component(self);
@@ -178,11 +190,13 @@ static tresult component_set_active(IComponent* self, TBool state)
     return kResultOk;
 }
 
+// Any thread but the audio thread, also during process; waits only for the brief parameter lock.
 static tresult component_set_state(IComponent* self, IBStream* stream)
 {
     return vst3_processor_set_state(from_component(self), stream);
 }
 
+// Any thread but the audio thread, also during process; waits only for the brief parameter lock.
 static tresult component_get_state(IComponent* self, IBStream* stream)
 {
     return vst3_processor_get_state(from_component(self), stream);
@@ -198,21 +212,25 @@ static const IComponentVtbl component_table = {
 
 // IAudioProcessor.
 
+// Any thread; never blocks.
 static tresult audio_query_interface(IAudioProcessor* self, const TUID iid, void** obj)
 {
     return processor_query_interface(from_audio_processor(self), iid, obj);
 }
 
+// Any thread; never blocks.
 static uint32_t audio_add_ref(IAudioProcessor* self)
 {
     return processor_add_ref(from_audio_processor(self));
 }
 
+// Any thread; never blocks; the last release frees the processor.
 static uint32_t audio_release(IAudioProcessor* self)
 {
     return processor_release(from_audio_processor(self));
 }
 
+// Host UI thread, while inactive; never blocks.
 static tresult audio_set_bus_arrangements(IAudioProcessor*, SpeakerArrangement* inputs, int32_t num_ins,
                                           SpeakerArrangement* outputs, int32_t num_outs)
 {
@@ -224,6 +242,7 @@ static tresult audio_set_bus_arrangements(IAudioProcessor*, SpeakerArrangement* 
     return kResultFalse;
 }
 
+// Host UI thread; never blocks.
 static tresult audio_get_bus_arrangement(IAudioProcessor*, BusDirection dir, int32_t index, SpeakerArrangement* arr)
 {
     if ((dir != kInput && dir != kOutput) || index != 0 || arr == nullptr)
@@ -232,16 +251,19 @@ static tresult audio_get_bus_arrangement(IAudioProcessor*, BusDirection dir, int
     return kResultOk;
 }
 
+// Host UI thread; never blocks.
 static tresult audio_can_process_sample_size(IAudioProcessor*, int32_t size)
 {
     return size == kSample32 ? kResultOk : kNotImplemented;
 }
 
+// Host UI thread; never blocks.
 static uint32_t audio_get_latency_samples(IAudioProcessor*)
 {
     return 0;
 }
 
+// Host UI thread, while inactive; never blocks.
 static tresult audio_setup_processing(IAudioProcessor* self, ProcessSetup* setup)
 {
     if (setup == nullptr)
@@ -250,16 +272,19 @@ static tresult audio_setup_processing(IAudioProcessor* self, ProcessSetup* setup
     return kResultOk;
 }
 
+// Host UI or audio thread; never blocks.
 static tresult audio_set_processing(IAudioProcessor*, TBool)
 {
     return kNotImplemented;
 }
 
+// Audio thread; never blocks, allocates or makes a system call.
 static tresult audio_process(IAudioProcessor* self, ProcessData* data)
 {
     return vst3_processor_process(from_audio_processor(self), data);
 }
 
+// Host UI or audio thread; never blocks.
 static uint32_t audio_get_tail_samples(IAudioProcessor*)
 {
     return 0;
@@ -274,21 +299,25 @@ static const IAudioProcessorVtbl audio_processor_table = {
 
 // IProcessContextRequirements: the processor never reads the process context.
 
+// Any thread; never blocks.
 static tresult requirements_query_interface(IProcessContextRequirements* self, const TUID iid, void** obj)
 {
     return processor_query_interface(from_context_requirements(self), iid, obj);
 }
 
+// Any thread; never blocks.
 static uint32_t requirements_add_ref(IProcessContextRequirements* self)
 {
     return processor_add_ref(from_context_requirements(self));
 }
 
+// Any thread; never blocks.
 static uint32_t requirements_release(IProcessContextRequirements* self)
 {
     return processor_release(from_context_requirements(self));
 }
 
+// Host UI thread; never blocks.
 static uint32_t requirements_get(IProcessContextRequirements*)
 {
     return 0;
@@ -300,16 +329,19 @@ static const IProcessContextRequirementsVtbl context_requirements_table = {
 
 // IConnectionPoint: the processor talks to nobody, so it accepts and forgets.
 
+// Any thread; never blocks.
 static tresult connection_query_interface(IConnectionPoint* self, const TUID iid, void** obj)
 {
     return processor_query_interface(from_connection(self), iid, obj);
 }
 
+// Any thread; never blocks.
 static uint32_t connection_add_ref(IConnectionPoint* self)
 {
     return processor_add_ref(from_connection(self));
 }
 
+// Any thread; never blocks.
 static uint32_t connection_release(IConnectionPoint* self)
 {
     return processor_release(from_connection(self));
@@ -320,6 +352,7 @@ static const IConnectionPointVtbl connection_table = {
     silent_connection_connect, silent_connection_disconnect, silent_connection_notify,
 };
 
+// Whatever thread calls the factory's createInstance; never blocks.
 IComponent* vst3_processor_create()
 {
     // Zeroed, so that a host calling out of order before initialize meets a
