@@ -1,5 +1,8 @@
 #include "engine.h"
 
+#include "clipper_plan.h"
+#include "tone_plan.h"
+
 static const float level_cutoff = 3.1830971f;    // 50 ms
 static const float input_gain = 4.0f;
 
@@ -149,15 +152,103 @@ void engine_set_parameter(engine& e, int index, float x)
     }
 }
 
-// One sample at the oversampled rate: clip, Heat gain, tone.
-static inline float engine_oversampled_step(engine& e, float v)
+// A stretch of oversampled samples in place: clip, Heat gain, tone.  A
+// stage whose controls glide has its coefficients planned one group of four
+// samples ahead of the solve, in four phases placed between the solves of
+// the current group: the plan depends only on the targets, so the processor
+// runs it alongside the solve's loop-carried chain.  A stage at rest uses
+// one set of coefficients throughout.
+template <bool clip_moves, bool tone_moves>
+static void oversampled_stretch(engine& e, float* os, int32_t count)
 {
-    clipper_update_controls(e.clipper, false);
-    clipper_refresh_coeffs(e.clipper);
-    float y = clipper_process(e.clipper, v);
-    float h = param_smoother_step(e.heat_gain);
-    tone_update_controls(e.tone, false);
-    return tone_process(e.tone, y * h);
+    clipper_state cs = {e.clipper.S0, e.clipper.S1, e.clipper.S2, e.clipper.S3};
+    tone_state ts = {e.tone.s0, e.tone.s1, e.tone.s2, e.tone.s3};
+    const smoother_settings& heat = e.heat_gain.settings;
+    float heat_state = e.heat_gain.state, heat_target = e.heat_gain.target;
+
+    // Planned groups alternate between two slots; a stage at rest keeps its
+    // one set in lane 0 of slot 0.
+    clipper_coeffs4 clip[2];
+    tone_coeffs4 tone[2];
+    clipper_plan_work clip_work;
+    tone_plan_work tone_work;
+    if (!clip_moves)
+        clipper_coeffs_of(e.clipper, clip[0]);
+    if (!tone_moves)
+        tone_coeffs_of(e.tone, tone[0]);
+
+    int32_t groups = (count + 3) / 4;
+    int32_t last_lanes = count - (groups - 1) * 4;
+    if (clip_moves)
+        clipper_plan_group(e.clipper, clip[0], groups > 1 ? 4 : last_lanes);
+    if (tone_moves)
+        tone_plan_group(e.tone, tone[0], groups > 1 ? 4 : last_lanes);
+    for (int32_t g = 0; g < groups; ++g) {
+        const clipper_coeffs4& cc = clip[clip_moves ? g & 1 : 0];
+        const tone_coeffs4& tc = tone[tone_moves ? g & 1 : 0];
+        float* v = os + g * 4;
+        auto step = [&](int l) {
+            float y = clipper_solve(cc, clip_moves ? l : 0, cs, v[l]);
+            heat_state = smoother_step(heat, heat_state, heat_target);
+            v[l] = tone_solve(tc, tone_moves ? l : 0, ts, y * heat_state);
+        };
+        int32_t next = g + 1;
+        if (next == groups) {
+            for (int l = 0; l < last_lanes; ++l)
+                step(l);
+            break;
+        }
+        int next_lanes = next + 1 < groups ? 4 : last_lanes;
+        clipper_coeffs4& clip_next = clip[next & 1];
+        tone_coeffs4& tone_next = tone[next & 1];
+        if (clip_moves)
+            clipper_plan_controls(e.clipper, clip_work, next_lanes);
+        if (tone_moves)
+            tone_plan_position(e.tone, tone_work, tone_next, next_lanes);
+        step(0);
+        if (clip_moves)
+            clipper_plan_linear(e.clipper, clip_work, clip_next);
+        if (tone_moves)
+            tone_plan_prewarp(e.tone, tone_work, tone_next);
+        step(1);
+        if (clip_moves)
+            clipper_plan_junction(clip_work, clip_next);
+        if (tone_moves)
+            tone_plan_first_node(e.tone, tone_work, tone_next);
+        step(2);
+        if (clip_moves)
+            clipper_plan_node(e.clipper, clip_work, clip_next);
+        if (tone_moves)
+            tone_plan_other_nodes(e.tone, tone_work, tone_next);
+        step(3);
+    }
+    if (clip_moves)
+        clipper_adopt_lane(e.clipper, clip[(groups - 1) & 1], last_lanes - 1);
+    if (tone_moves)
+        tone_adopt_lane(e.tone, tone[(groups - 1) & 1], last_lanes - 1);
+
+    e.clipper.S0 = cs.S0;
+    e.clipper.S1 = cs.S1;
+    e.clipper.S2 = cs.S2;
+    e.clipper.S3 = cs.S3;
+    e.tone.s0 = ts.s0;
+    e.tone.s1 = ts.s1;
+    e.tone.s2 = ts.s2;
+    e.tone.s3 = ts.s3;
+    e.heat_gain.state = heat_state;
+}
+
+static void engine_oversampled_run(engine& e, float* os, int32_t count)
+{
+    bool clip_moves = clipper_moving(e.clipper), tone_moves = tone_moving(e.tone);
+    if (clip_moves && tone_moves)
+        oversampled_stretch<true, true>(e, os, count);
+    else if (clip_moves)
+        oversampled_stretch<true, false>(e, os, count);
+    else if (tone_moves)
+        oversampled_stretch<false, true>(e, os, count);
+    else
+        oversampled_stretch<false, false>(e, os, count);
 }
 
 // The block goes through the stages a run of host samples at a time: input
@@ -169,12 +260,15 @@ void engine_process(engine& e, const float* in, float* out, int32_t n)
 {
     int32_t f = e.os_factor;
     int32_t run_max = engine_os_buffer_length / f;
+    float dry_run[engine_os_buffer_length];
     float host_run[engine_os_buffer_length];
     while (n > 0) {
         int32_t run = n < run_max ? n : run_max;
 
         for (int32_t i = 0; i < run; ++i) {
-            float x = in[i] * input_gain;
+            float dry = engine_input_sample(in[i]);
+            dry_run[i] = dry;
+            float x = dry * input_gain;
             host_run[i] = highpass1_step(e.input_hp[1], highpass1_step(e.input_hp[0], x));
         }
 
@@ -184,15 +278,14 @@ void engine_process(engine& e, const float* in, float* out, int32_t n)
         else
             os = host_run;
 
-        for (int32_t j = 0; j < run * f; ++j)
-            os[j] = engine_oversampled_step(e, os[j]);
+        engine_oversampled_run(e, os, run * f);
 
         // One output per group of f: the filtered first sample of the group.
         if (f >= 2)
             resampler_process(e.downsampler, os, host_run, run * f);
 
         for (int32_t i = 0; i < run; ++i) {
-            float dry = in[i];
+            float dry = dry_run[i];
             float x = dry * input_gain;
             float q = highpass1_step(e.output_hp[1], highpass1_step(e.output_hp[0], host_run[i]));
             float m = param_smoother_step(e.mix);
