@@ -152,19 +152,32 @@ void engine_set_parameter(engine& e, int index, float x)
     }
 }
 
-// A stretch of oversampled samples in place: clip, Heat gain, tone.  A
-// stage whose controls glide has its coefficients planned one group of four
-// samples ahead of the solve, in four phases placed between the solves of
-// the current group: the plan depends only on the targets, so the processor
-// runs it alongside the solve's loop-carried chain.  A stage at rest uses
-// one set of coefficients throughout.
-template <bool clip_moves, bool tone_moves>
-static void oversampled_stretch(engine& e, float* os, int32_t count)
+// The oversampled part of a run, in place: clip, Heat gain, tone.
+//
+// The solve of each sample depends on the one before, a long chain; all else
+// is arranged to run alongside it.  A stage whose controls glide has its
+// coefficients planned one group of four samples ahead of the solve, in four
+// phases placed between the solves of the current group: the plan depends
+// only on the targets.  A stage at rest uses one set of coefficients
+// throughout.  With `waves`, the upsampler's filter wave runs just ahead of
+// the solve and the downsampler's just behind it, in the same loop: os holds
+// the zero-stuffed input and ends up holding the filtered output, each
+// sample passing through both filters and the stages in the order a
+// sample-by-sample loop takes.
+// Not inlined, so that no caller's frame grows past one page: a larger
+// frame would call the Windows stack probe.
+template <bool clip_moves, bool tone_moves, bool waves>
+__attribute__((noinline)) static void oversampled_run(engine& e, float* os, int32_t count)
 {
+    enum { depth = resampler_wave_depth };
     clipper_state cs = {e.clipper.S0, e.clipper.S1, e.clipper.S2, e.clipper.S3};
     tone_state ts = {e.tone.s0, e.tone.s1, e.tone.s2, e.tone.s3};
     const smoother_settings& heat = e.heat_gain.settings;
     float heat_state = e.heat_gain.state, heat_target = e.heat_gain.target;
+
+    resampler_wave up, down;
+    if (waves)
+        resampler_wave_start(e.upsampler, up, os);
 
     // Planned groups alternate between two slots; a stage at rest keeps its
     // one set in lane 0 of slot 0.
@@ -186,11 +199,26 @@ static void oversampled_stretch(engine& e, float* os, int32_t count)
     for (int32_t g = 0; g < groups; ++g) {
         const clipper_coeffs4& cc = clip[clip_moves ? g & 1 : 0];
         const tone_coeffs4& tc = tone[tone_moves ? g & 1 : 0];
-        float* v = os + g * 4;
         auto step = [&](int l) {
-            float y = clipper_solve(cc, clip_moves ? l : 0, cs, v[l]);
+            int32_t j = g * 4 + l;
+            if (waves) {
+                // Upsampler: the step that takes sample j + depth finishes sample j;
+                // the wave's end finishes the last depth samples at once.
+                if (j + depth < count)
+                    os[j] = resampler_wave_step(up, os[j + depth]);
+                else if (j + depth == count)
+                    resampler_wave_finish(e.upsampler, up, os, count);
+            }
+            float y = clipper_solve(cc, clip_moves ? l : 0, cs, os[j]);
             heat_state = smoother_step(heat, heat_state, heat_target);
-            v[l] = tone_solve(tc, tone_moves ? l : 0, ts, y * heat_state);
+            os[j] = tone_solve(tc, tone_moves ? l : 0, ts, y * heat_state);
+            if (waves) {
+                // Downsampler: sample j goes in, sample j - depth comes out.
+                if (j >= depth)
+                    os[j - depth] = resampler_wave_step(down, os[j]);
+                else if (j == depth - 1)
+                    resampler_wave_start(e.downsampler, down, os);
+            }
         };
         int32_t next = g + 1;
         if (next == groups) {
@@ -222,6 +250,8 @@ static void oversampled_stretch(engine& e, float* os, int32_t count)
             tone_plan_other_nodes(e.tone, tone_work, tone_next);
         step(3);
     }
+    if (waves)
+        resampler_wave_finish(e.downsampler, down, os, count);
     if (clip_moves)
         clipper_adopt_lane(e.clipper, clip[(groups - 1) & 1], last_lanes - 1);
     if (tone_moves)
@@ -238,17 +268,18 @@ static void oversampled_stretch(engine& e, float* os, int32_t count)
     e.heat_gain.state = heat_state;
 }
 
-static void engine_oversampled_run(engine& e, float* os, int32_t count)
+template <bool waves>
+static void oversampled_run(engine& e, float* os, int32_t count)
 {
     bool clip_moves = clipper_moving(e.clipper), tone_moves = tone_moving(e.tone);
     if (clip_moves && tone_moves)
-        oversampled_stretch<true, true>(e, os, count);
+        oversampled_run<true, true, waves>(e, os, count);
     else if (clip_moves)
-        oversampled_stretch<true, false>(e, os, count);
+        oversampled_run<true, false, waves>(e, os, count);
     else if (tone_moves)
-        oversampled_stretch<false, true>(e, os, count);
+        oversampled_run<false, true, waves>(e, os, count);
     else
-        oversampled_stretch<false, false>(e, os, count);
+        oversampled_run<false, false, waves>(e, os, count);
 }
 
 // The block goes through the stages a run of host samples at a time: input
@@ -260,32 +291,33 @@ void engine_process(engine& e, const float* in, float* out, int32_t n)
 {
     int32_t f = e.os_factor;
     int32_t run_max = engine_os_buffer_length / f;
-    float dry_run[engine_os_buffer_length];
     float host_run[engine_os_buffer_length];
     while (n > 0) {
         int32_t run = n < run_max ? n : run_max;
 
         for (int32_t i = 0; i < run; ++i) {
-            float dry = engine_input_sample(in[i]);
-            dry_run[i] = dry;
-            float x = dry * input_gain;
+            float x = engine_input_sample(in[i]) * input_gain;
             host_run[i] = highpass1_step(e.input_hp[1], highpass1_step(e.input_hp[0], x));
         }
 
-        float* os = e.os_buffer;
-        if (f >= 2)
-            resampler_process(e.upsampler, host_run, os, run);
-        else
-            os = host_run;
-
-        engine_oversampled_run(e, os, run * f);
-
-        // One output per group of f: the filtered first sample of the group.
-        if (f >= 2)
-            resampler_process(e.downsampler, os, host_run, run * f);
+        int32_t count = run * f;
+        if (f < 2) {
+            oversampled_run<false>(e, host_run, count);
+        } else if (count > 2 * resampler_wave_depth) {
+            resampler_stuff(e.upsampler, host_run, e.os_buffer, run);
+            oversampled_run<true>(e, e.os_buffer, count);
+            // One output per group of f: the filtered first sample of the group.
+            resampler_pick(e.downsampler, e.os_buffer, count, host_run);
+        } else {
+            // Too short a run for the waves to start and end inside it.
+            resampler_process(e.upsampler, host_run, e.os_buffer, run);
+            oversampled_run<false>(e, e.os_buffer, count);
+            resampler_process(e.downsampler, e.os_buffer, host_run, count);
+        }
 
         for (int32_t i = 0; i < run; ++i) {
-            float dry = dry_run[i];
+            // in[i] is still the input here: out[i] is written after it is read.
+            float dry = engine_input_sample(in[i]);
             float x = dry * input_gain;
             float q = highpass1_step(e.output_hp[1], highpass1_step(e.output_hp[0], host_run[i]));
             float m = param_smoother_step(e.mix);
