@@ -19,7 +19,7 @@ struct clipper_plan_work {
 // Phase 1: the controls step `lanes` samples (1 to 4; spare lanes repeat
 // the last sample), then the resistance, the capacitances and the prewarp
 // frequency.
-static inline void clipper_plan_controls(clipper_stage& c, clipper_plan_work& w, int lanes)
+__attribute__((always_inline)) static inline void clipper_plan_controls(clipper_stage& c, clipper_plan_work& w, int lanes)
 {
     float drive[4], corner_a[4], corner_b[4];
     float d = c.drive, a = c.corner_a, b = c.corner_b;
@@ -53,7 +53,7 @@ static inline void clipper_plan_controls(clipper_stage& c, clipper_plan_work& w,
 }
 
 // Phase 2: the bilinear constant and the linear part of the solve.
-static inline void clipper_plan_linear(clipper_stage& c, clipper_plan_work& w, clipper_coeffs4& t)
+__attribute__((always_inline)) static inline void clipper_plan_linear(clipper_stage& c, clipper_plan_work& w, clipper_coeffs4& t)
 {
     f4 k = f4_mul(f4_add(w.fw, w.fw), approx_rcp4(approx_tan_turns4(w.x)));
 
@@ -84,7 +84,7 @@ static inline void clipper_plan_linear(clipper_stage& c, clipper_plan_work& w, c
 }
 
 // Phase 3: the junction law of the linear estimate.
-static inline void clipper_plan_junction(clipper_plan_work& w, clipper_coeffs4& t)
+__attribute__((always_inline)) static inline void clipper_plan_junction(clipper_plan_work& w, clipper_coeffs4& t)
 {
     f4 q1 = f4_mul(f4_set(-junction_scale), w.m);
     // The one product taken wide, two lanes at a time.
@@ -99,7 +99,7 @@ static inline void clipper_plan_junction(clipper_plan_work& w, clipper_coeffs4& 
 }
 
 // Phase 4: the input-side node, used while the output sits on a rail.
-static inline void clipper_plan_node(clipper_stage& c, clipper_plan_work& w, clipper_coeffs4& t)
+__attribute__((always_inline)) static inline void clipper_plan_node(clipper_stage& c, clipper_plan_work& w, clipper_coeffs4& t)
 {
     f4 r3 = approx_rcp4(f4_add(f4_mul(f4_add(f4_mul(w.e1, f4_set(inv_4700)), w.G2), w.R), f4_set(1.0f)));
     f4 n = f4_mul(w.R, r3);
@@ -122,7 +122,7 @@ static inline void clipper_plan_node(clipper_stage& c, clipper_plan_work& w, cli
 }
 
 // All four phases at once.
-static inline void clipper_plan_group(clipper_stage& c, clipper_coeffs4& t, int lanes)
+__attribute__((always_inline)) static inline void clipper_plan_group(clipper_stage& c, clipper_coeffs4& t, int lanes)
 {
     clipper_plan_work w;
     clipper_plan_controls(c, w, lanes);

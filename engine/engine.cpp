@@ -199,7 +199,7 @@ __attribute__((noinline)) static void oversampled_run(engine& e, float* os, int3
     for (int32_t g = 0; g < groups; ++g) {
         const clipper_coeffs4& cc = clip[clip_moves ? g & 1 : 0];
         const tone_coeffs4& tc = tone[tone_moves ? g & 1 : 0];
-        auto step = [&](int l) {
+        auto step = [&](int l) __attribute__((always_inline)) {
             int32_t j = g * 4 + l;
             if (waves) {
                 // Upsampler: the step that takes sample j + depth finishes sample j;

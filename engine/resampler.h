@@ -42,7 +42,7 @@ void resampler_wave_start(resampler& rs, resampler_wave& w, const float* v);
 
 // One step of the wave: x enters section 0, and section 7 gives the output
 // of the sample depth steps before x.
-static inline float resampler_wave_step(resampler_wave& w, float x)
+__attribute__((always_inline)) static inline float resampler_wave_step(resampler_wave& w, float x)
 {
     __m128 x_lo = _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(w.y_lo), 4)), _mm_set_ss(x));
     __m128 x_hi = _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(w.y_hi), 4)),

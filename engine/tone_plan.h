@@ -14,7 +14,7 @@ struct tone_plan_work {
 
 // Phase 1: the position steps `lanes` samples (1 to 4; spare lanes repeat
 // the last sample), then the conductances along the pot.
-static inline void tone_plan_position(tone_stage& t, tone_plan_work& w, tone_coeffs4& c, int lanes)
+__attribute__((always_inline)) static inline void tone_plan_position(tone_stage& t, tone_plan_work& w, tone_coeffs4& c, int lanes)
 {
     float position[4];
     float p = t.tone_position;
@@ -42,7 +42,7 @@ static inline void tone_plan_position(tone_stage& t, tone_plan_work& w, tone_coe
 
 // Phase 2: the prewarp frequency, three pieces fitted along the pot, all
 // computed and one selected.
-static inline void tone_plan_prewarp(tone_stage& t, tone_plan_work& w, tone_coeffs4& c)
+__attribute__((always_inline)) static inline void tone_plan_prewarp(tone_stage& t, tone_plan_work& w, tone_coeffs4& c)
 {
     f4 pos = w.pos;
     f4 low = f4_add(
@@ -62,7 +62,7 @@ static inline void tone_plan_prewarp(tone_stage& t, tone_plan_work& w, tone_coef
 }
 
 // Phase 3: the prewarped constant and the first node's coefficients.
-static inline void tone_plan_first_node(tone_stage& t, tone_plan_work& w, tone_coeffs4& c)
+__attribute__((always_inline)) static inline void tone_plan_first_node(tone_stage& t, tone_plan_work& w, tone_coeffs4& c)
 {
     f4 Ct = f4_set(t.Ct);
     f4 kt = f4_mul(f4_add(w.w, w.w), approx_rcp4(approx_tan_turns4(w.x)));
@@ -78,7 +78,7 @@ static inline void tone_plan_first_node(tone_stage& t, tone_plan_work& w, tone_c
 }
 
 // Phase 4: the other two nodes.
-static inline void tone_plan_other_nodes(tone_stage& t, tone_plan_work& w, tone_coeffs4& c)
+__attribute__((always_inline)) static inline void tone_plan_other_nodes(tone_stage& t, tone_plan_work& w, tone_coeffs4& c)
 {
     f4 Ct = f4_set(t.Ct);
     f4 b = approx_rcp4(f4_add(f4_sub(w.G, f4_mul(w.k2, w.G)), f4_set(inv_220)));
@@ -96,7 +96,7 @@ static inline void tone_plan_other_nodes(tone_stage& t, tone_plan_work& w, tone_
 }
 
 // All four phases at once.
-static inline void tone_plan_group(tone_stage& t, tone_coeffs4& c, int lanes)
+__attribute__((always_inline)) static inline void tone_plan_group(tone_stage& t, tone_coeffs4& c, int lanes)
 {
     tone_plan_work w;
     tone_plan_position(t, w, c, lanes);
