@@ -1,7 +1,7 @@
 // The clipping stage's coefficients for the next four samples, one lane each,
 // exactly as clipper_update_controls(false) and clipper_update_coeffs give
 // them sample by sample.  The smoothed controls follow from their targets
-// alone, so the plan never waits for the audio: the engine runs it one group
+// alone (control_glide.h), so the plan never waits for the audio: the engine runs it one group
 // ahead of the solve, in four phases placed between the four samples'
 // solves, so that the processor overlaps it with the solve's loop-carried
 // chain.
@@ -16,35 +16,16 @@ struct clipper_plan_work {
     int lanes;
 };
 
-// Phase 1: the controls step `lanes` samples (1 to 4; spare lanes repeat
-// the last sample), then the resistance, the capacitances and the prewarp
-// frequency.
-__attribute__((always_inline)) static inline void clipper_plan_controls(clipper_stage& c, clipper_plan_work& w, int lanes)
+// Phase 1: from the smoothed controls of the group's samples
+// (control_glide.h; `lanes` of them count), the resistance, the
+// capacitances and the prewarp frequency.
+__attribute__((always_inline)) static inline void clipper_plan_controls(clipper_stage& c, clipper_plan_work& w, f4 drive,
+                                                                        f4 corner_a, f4 corner_b, int lanes)
 {
-    float drive[4], corner_a[4], corner_b[4];
-    float d = c.drive, a = c.corner_a, b = c.corner_b;
-    for (int j = 0; j < 4; ++j) {
-        // Each value steps only while it differs from its target.
-        if (j < lanes) {
-            if (d != c.drive_target)
-                d = smoother_sticky_step_absolute(c.smoothing, d, c.drive_target);
-            if (a != c.corner_a_target)
-                a = smoother_sticky_step_relative(c.smoothing, a, c.corner_a_target);
-            if (b != c.corner_b_target)
-                b = smoother_sticky_step_relative(c.smoothing, b, c.corner_b_target);
-        }
-        drive[j] = d;
-        corner_a[j] = a;
-        corner_b[j] = b;
-    }
-    c.drive = d;
-    c.corner_a = a;
-    c.corner_b = b;
     w.lanes = lanes;
-
-    w.R = f4_add(f4_mul(_mm_loadu_ps(drive), f4_set(500000.0f)), f4_set(51000.0f));
-    w.c1 = f4_mul(approx_rcp4(_mm_loadu_ps(corner_a)), f4_set(corner_to_c1));
-    w.c2 = f4_mul(approx_rcp4(_mm_loadu_ps(corner_b)), f4_set(corner_to_c2));
+    w.R = f4_add(f4_mul(drive, f4_set(500000.0f)), f4_set(51000.0f));
+    w.c1 = f4_mul(approx_rcp4(corner_a), f4_set(corner_to_c1));
+    w.c2 = f4_mul(approx_rcp4(corner_b), f4_set(corner_to_c2));
     // Prewarp at the geometric mean of the stage's two corners.
     f4 Q = approx_rcp4(f4_mul(f4_mul(w.c1, w.R), w.c2));
     f4 fc = _mm_andnot_ps(_mm_cmplt_ps(Q, f4_set(1.1754944e-38f)), f4_mul(approx_sqrt4(Q), f4_set(inv_2pi_sqrt_4700)));
@@ -122,10 +103,11 @@ __attribute__((always_inline)) static inline void clipper_plan_node(clipper_stag
 }
 
 // All four phases at once.
-__attribute__((always_inline)) static inline void clipper_plan_group(clipper_stage& c, clipper_coeffs4& t, int lanes)
+__attribute__((always_inline)) static inline void clipper_plan_group(clipper_stage& c, clipper_coeffs4& t, f4 drive,
+                                                                     f4 corner_a, f4 corner_b, int lanes)
 {
     clipper_plan_work w;
-    clipper_plan_controls(c, w, lanes);
+    clipper_plan_controls(c, w, drive, corner_a, corner_b, lanes);
     clipper_plan_linear(c, w, t);
     clipper_plan_junction(w, t);
     clipper_plan_node(c, w, t);

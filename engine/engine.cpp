@@ -1,6 +1,7 @@
 #include "engine.h"
 
 #include "clipper_plan.h"
+#include "control_glide.h"
 #include "tone_plan.h"
 
 static const float level_cutoff = 3.1830971f;    // 50 ms
@@ -192,10 +193,17 @@ __attribute__((noinline)) static void oversampled_run(engine& e, float* os, int3
 
     int32_t groups = (count + 3) / 4;
     int32_t last_lanes = count - (groups - 1) * 4;
-    if (clip_moves)
-        clipper_plan_group(e.clipper, clip[0], groups > 1 ? 4 : last_lanes);
-    if (tone_moves)
-        tone_plan_group(e.tone, tone[0], groups > 1 ? 4 : last_lanes);
+    control_glide glide;
+    f4 drive, corner_a, corner_b, position;
+    if (clip_moves || tone_moves) {
+        control_glide_begin(glide, e.clipper, e.tone);
+        int lanes = groups > 1 ? 4 : last_lanes;
+        control_glide_group(glide, lanes, drive, corner_a, corner_b, position);
+        if (clip_moves)
+            clipper_plan_group(e.clipper, clip[0], drive, corner_a, corner_b, lanes);
+        if (tone_moves)
+            tone_plan_group(e.tone, tone[0], position);
+    }
     for (int32_t g = 0; g < groups; ++g) {
         const clipper_coeffs4& cc = clip[clip_moves ? g & 1 : 0];
         const tone_coeffs4& tc = tone[tone_moves ? g & 1 : 0];
@@ -229,10 +237,11 @@ __attribute__((noinline)) static void oversampled_run(engine& e, float* os, int3
         int next_lanes = next + 1 < groups ? 4 : last_lanes;
         clipper_coeffs4& clip_next = clip[next & 1];
         tone_coeffs4& tone_next = tone[next & 1];
+        control_glide_group(glide, next_lanes, drive, corner_a, corner_b, position);
         if (clip_moves)
-            clipper_plan_controls(e.clipper, clip_work, next_lanes);
+            clipper_plan_controls(e.clipper, clip_work, drive, corner_a, corner_b, next_lanes);
         if (tone_moves)
-            tone_plan_position(e.tone, tone_work, tone_next, next_lanes);
+            tone_plan_position(tone_work, tone_next, position);
         step(0);
         if (clip_moves)
             clipper_plan_linear(e.clipper, clip_work, clip_next);
@@ -252,6 +261,8 @@ __attribute__((noinline)) static void oversampled_run(engine& e, float* os, int3
     }
     if (waves)
         resampler_wave_finish(e.downsampler, down, os, count);
+    if (clip_moves || tone_moves)
+        control_glide_end(glide, e.clipper, e.tone);
     if (clip_moves)
         clipper_adopt_lane(e.clipper, clip[(groups - 1) & 1], last_lanes - 1);
     if (tone_moves)

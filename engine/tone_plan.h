@@ -12,20 +12,11 @@ struct tone_plan_work {
     f4 pos, ga, gsum, gin, x, w, G, k1, k2, a;
 };
 
-// Phase 1: the position steps `lanes` samples (1 to 4; spare lanes repeat
-// the last sample), then the conductances along the pot.
-__attribute__((always_inline)) static inline void tone_plan_position(tone_stage& t, tone_plan_work& w, tone_coeffs4& c, int lanes)
+// Phase 1: from the smoothed positions of the group's samples
+// (control_glide.h), the conductances along the pot.
+__attribute__((always_inline)) static inline void tone_plan_position(tone_plan_work& w, tone_coeffs4& c, f4 position)
 {
-    float position[4];
-    float p = t.tone_position;
-    for (int j = 0; j < 4; ++j) {
-        if (j < lanes && p != t.tone_target)
-            p = smoother_sticky_step_absolute(t.smoothing, p, t.tone_target);
-        position[j] = p;
-    }
-    t.tone_position = p;
-
-    w.pos = _mm_loadu_ps(position);
+    w.pos = position;
     f4 Ra = f4_mul(w.pos, f4_set(pot_ohms));
     f4 Rb = f4_sub(f4_set(pot_ohms), Ra);
     w.ga = approx_rcp4(Ra);
@@ -96,10 +87,10 @@ __attribute__((always_inline)) static inline void tone_plan_other_nodes(tone_sta
 }
 
 // All four phases at once.
-__attribute__((always_inline)) static inline void tone_plan_group(tone_stage& t, tone_coeffs4& c, int lanes)
+__attribute__((always_inline)) static inline void tone_plan_group(tone_stage& t, tone_coeffs4& c, f4 position)
 {
     tone_plan_work w;
-    tone_plan_position(t, w, c, lanes);
+    tone_plan_position(w, c, position);
     tone_plan_prewarp(t, w, c);
     tone_plan_first_node(t, w, c);
     tone_plan_other_nodes(t, w, c);
