@@ -83,9 +83,9 @@ static inline f4 frac_turns4(f4 x)
     return f4_sub(x, f4_sub(t, c));
 }
 
-static inline f4 approx_sin_turns4(f4 x)
+// approx_sin_turns4 from the fraction f = frac_turns4(x).
+static inline f4 sin_of_fraction4(f4 f)
 {
-    f4 f = frac_turns4(x);
     f4 s = f4_add(f4_add(f, f), f4_set(-1.0f));
     f4 a = f4_abs(s);
     f4 y = f4_add(f4_mul(f4_abs(f4_add(f4_add(a, a), f4_set(-1.0f))), f4_set(-1.5707964f)), f4_set(1.5707964f));
@@ -94,9 +94,20 @@ static inline f4 approx_sin_turns4(f4 x)
     return f4_of_bits(_mm_xor_si128(bits4_of(p), flip));
 }
 
+static inline f4 approx_sin_turns4(f4 x)
+{
+    return sin_of_fraction4(frac_turns4(x));
+}
+
 static inline f4 approx_tan_turns4(f4 x)
 {
-    return f4_mul(approx_sin_turns4(x), approx_rcp4(approx_sin_turns4(f4_add(x, f4_set(0.25f)))));
+    // The callers' arguments lie in [0, 0.25), where frac_turns gives x
+    // itself (x - (0 - 0)), for x and for x + 0.25 alike.
+    f4 x_quarter = f4_add(x, f4_set(0.25f));
+    f4 in_first_turn = _mm_and_ps(_mm_cmpge_ps(x, _mm_setzero_ps()), _mm_cmplt_ps(x_quarter, f4_set(1.0f)));
+    if (_mm_movemask_ps(in_first_turn) == 0xF)
+        return f4_mul(sin_of_fraction4(x), approx_rcp4(sin_of_fraction4(x_quarter)));
+    return f4_mul(approx_sin_turns4(x), approx_rcp4(approx_sin_turns4(x_quarter)));
 }
 
 static inline f4 approx_sqrt4(f4 x)

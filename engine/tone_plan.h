@@ -31,20 +31,42 @@ __attribute__((always_inline)) static inline void tone_plan_position(tone_plan_w
     _mm_storeu_ps(c.gin, w.gin);
 }
 
-// Phase 2: the prewarp frequency, three pieces fitted along the pot, all
-// computed and one selected.
-__attribute__((always_inline)) static inline void tone_plan_prewarp(tone_stage& t, tone_plan_work& w, tone_coeffs4& c)
+// The prewarp frequency's three pieces, fitted along the pot.
+static inline f4 tone_prewarp_low4(f4 pos)
 {
-    f4 pos = w.pos;
-    f4 low = f4_add(
+    return f4_add(
         f4_mul(f4_add(f4_mul(f4_add(f4_mul(f4_set(2204.8f), pos), f4_set(-3200.0f)), pos), f4_set(2019.8f)), pos),
         f4_set(377.0f));
-    f4 mid = f4_add(
+}
+
+static inline f4 tone_prewarp_mid4(f4 pos)
+{
+    return f4_add(
         f4_mul(f4_add(f4_mul(f4_add(f4_mul(f4_set(54666.668f), pos), f4_set(-124600.0f)), pos), f4_set(95873.336f)),
                pos),
         f4_set(-23858.0f));
-    f4 high = f4_add(approx_pow2_4(f4_add(f4_mul(f4_set(61.537872f), pos), f4_set(-49.595997f))), f4_set(1298.7429f));
-    f4 hz = f4_select(_mm_cmple_ps(pos, f4_set(0.75f)), low, f4_select(_mm_cmple_ps(pos, f4_set(0.9f)), mid, high));
+}
+
+static inline f4 tone_prewarp_high4(f4 pos)
+{
+    return f4_add(approx_pow2_4(f4_add(f4_mul(f4_set(61.537872f), pos), f4_set(-49.595997f))), f4_set(1298.7429f));
+}
+
+// Phase 2: the prewarp frequency, each lane from its own piece.
+__attribute__((always_inline)) static inline void tone_plan_prewarp(tone_stage& t, tone_plan_work& w, tone_coeffs4& c)
+{
+    f4 pos = w.pos;
+    f4 in_low = _mm_cmple_ps(pos, f4_set(0.75f)), in_mid = _mm_cmple_ps(pos, f4_set(0.9f));
+    int low_lanes = _mm_movemask_ps(in_low), mid_lanes = _mm_movemask_ps(in_mid);
+    // A glide rarely spans two pieces within four samples: then only one is computed.
+    f4 hz;
+    if (low_lanes == 0xF)
+        hz = tone_prewarp_low4(pos);
+    else if (mid_lanes == 0)
+        hz = tone_prewarp_high4(pos);
+    else
+        hz = f4_select(in_low, tone_prewarp_low4(pos),
+                       f4_select(in_mid, tone_prewarp_mid4(pos), tone_prewarp_high4(pos)));
     f4 fp = f4_mul(hz, f4_set(capacitance));
     f4 u = f4_mul(approx_rcp4(f4_set(t.Ct)), fp);
     w.w = f4_mul(f4_min_of(u, f4_set(t.fs_limit)), f4_set(3.1415927f));
