@@ -153,6 +153,31 @@ void engine_set_parameter(engine& e, int index, float x)
     }
 }
 
+// The host-rate steps around the oversampled part: the input gain and
+// filters, and the output filters, blend, volume and bypass.
+__attribute__((always_inline)) static inline float host_input_step(highpass1* hp, float in_sample)
+{
+    float x = engine_input_sample(in_sample) * input_gain;
+    return highpass1_step(hp[1], highpass1_step(hp[0], x));
+}
+
+__attribute__((always_inline)) static inline float host_output_step(highpass1* hp, param_smoother& mix,
+                                                                    param_smoother& volume, param_smoother& bypass,
+                                                                    float in_sample, float q0)
+{
+    float dry = engine_input_sample(in_sample);
+    float x = dry * input_gain;
+    float q = highpass1_step(hp[1], highpass1_step(hp[0], q0));
+    float m = param_smoother_step(mix);
+    // Level compensation: 3.5505533 e^(-2.703428 m) + 0.7621998.
+    float makeup = approx_pow2(m * (-2.703428f) * 1.442695f) * 3.5505533f + 0.7621998f;
+    float vol = param_smoother_step(volume);
+    float byp = param_smoother_step(bypass);
+    // The dry part of the blend is the gained input, before the input filters.
+    float mixed = (q - x) * m + x;
+    return (vol * (mixed * makeup) - dry) * byp + dry;
+}
+
 // The oversampled part of a run, in place: clip, Heat gain, tone.
 //
 // The solve of each sample depends on the one before, a long chain; all else
@@ -164,13 +189,17 @@ void engine_set_parameter(engine& e, int index, float x)
 // the solve and the downsampler's just behind it, in the same loop: os holds
 // the zero-stuffed input and ends up holding the filtered output, each
 // sample passing through both filters and the stages in the order a
-// sample-by-sample loop takes.
+// sample-by-sample loop takes.  With `host` (no oversampling), the host-rate
+// steps join the loop too: the run reads in and writes out, and os is unused.
 // Not inlined, so that no caller's frame grows past one page: a larger
 // frame would call the Windows stack probe.
-template <bool clip_moves, bool tone_moves, bool waves>
-__attribute__((noinline)) static void oversampled_run(engine& e, float* os, int32_t count)
+template <bool clip_moves, bool tone_moves, bool waves, bool host>
+__attribute__((noinline)) static void oversampled_run(engine& e, float* os, int32_t count, const float* in, float* out)
 {
     enum { depth = resampler_wave_depth };
+    highpass1 input_hp[2] = {e.input_hp[0], e.input_hp[1]};
+    highpass1 output_hp[2] = {e.output_hp[0], e.output_hp[1]};
+    param_smoother mix = e.mix, volume = e.volume, bypass = e.bypass;
     clipper_state cs = {e.clipper.S0, e.clipper.S1, e.clipper.S2, e.clipper.S3};
     tone_state ts = {e.tone.s0, e.tone.s1, e.tone.s2, e.tone.s3};
     const smoother_settings& heat = e.heat_gain.settings;
@@ -217,9 +246,14 @@ __attribute__((noinline)) static void oversampled_run(engine& e, float* os, int3
                 else if (j + depth == count)
                     resampler_wave_finish(e.upsampler, up, os, count);
             }
-            float y = clipper_solve(cc, clip_moves ? l : 0, cs, os[j]);
+            float v = host ? host_input_step(input_hp, in[j]) : os[j];
+            float y = clipper_solve(cc, clip_moves ? l : 0, cs, v);
             heat_state = smoother_step(heat, heat_state, heat_target);
-            os[j] = tone_solve(tc, tone_moves ? l : 0, ts, y * heat_state);
+            float t = tone_solve(tc, tone_moves ? l : 0, ts, y * heat_state);
+            if (host)
+                out[j] = host_output_step(output_hp, mix, volume, bypass, in[j], t);
+            else
+                os[j] = t;
             if (waves) {
                 // Downsampler: sample j goes in, sample j - depth comes out.
                 if (j >= depth)
@@ -277,20 +311,29 @@ __attribute__((noinline)) static void oversampled_run(engine& e, float* os, int3
     e.tone.s2 = ts.s2;
     e.tone.s3 = ts.s3;
     e.heat_gain.state = heat_state;
+    if (host) {
+        e.input_hp[0] = input_hp[0];
+        e.input_hp[1] = input_hp[1];
+        e.output_hp[0] = output_hp[0];
+        e.output_hp[1] = output_hp[1];
+        e.mix = mix;
+        e.volume = volume;
+        e.bypass = bypass;
+    }
 }
 
-template <bool waves>
-static void oversampled_run(engine& e, float* os, int32_t count)
+template <bool waves, bool host>
+static void oversampled_run(engine& e, float* os, int32_t count, const float* in = nullptr, float* out = nullptr)
 {
     bool clip_moves = clipper_moving(e.clipper), tone_moves = tone_moving(e.tone);
     if (clip_moves && tone_moves)
-        oversampled_run<true, true, waves>(e, os, count);
+        oversampled_run<true, true, waves, host>(e, os, count, in, out);
     else if (clip_moves)
-        oversampled_run<true, false, waves>(e, os, count);
+        oversampled_run<true, false, waves, host>(e, os, count, in, out);
     else if (tone_moves)
-        oversampled_run<false, true, waves>(e, os, count);
+        oversampled_run<false, true, waves, host>(e, os, count, in, out);
     else
-        oversampled_run<false, false, waves>(e, os, count);
+        oversampled_run<false, false, waves, host>(e, os, count, in, out);
 }
 
 // The block goes through the stages a run of host samples at a time: input
@@ -305,40 +348,30 @@ void engine_process(engine& e, const float* in, float* out, int32_t n)
     float host_run[engine_os_buffer_length];
     while (n > 0) {
         int32_t run = n < run_max ? n : run_max;
-
-        for (int32_t i = 0; i < run; ++i) {
-            float x = engine_input_sample(in[i]) * input_gain;
-            host_run[i] = highpass1_step(e.input_hp[1], highpass1_step(e.input_hp[0], x));
-        }
-
         int32_t count = run * f;
-        if (f < 2) {
-            oversampled_run<false>(e, host_run, count);
-        } else if (count > 2 * resampler_wave_depth) {
-            resampler_stuff(e.upsampler, host_run, e.os_buffer, run);
-            oversampled_run<true>(e, e.os_buffer, count);
-            // One output per group of f: the filtered first sample of the group.
-            resampler_pick(e.downsampler, e.os_buffer, count, host_run);
-        } else {
-            // Too short a run for the waves to start and end inside it.
-            resampler_process(e.upsampler, host_run, e.os_buffer, run);
-            oversampled_run<false>(e, e.os_buffer, count);
-            resampler_process(e.downsampler, e.os_buffer, host_run, count);
-        }
 
-        for (int32_t i = 0; i < run; ++i) {
+        if (f < 2) {
+            // Without oversampling the whole path is one loop.
+            oversampled_run<false, true>(e, nullptr, run, in, out);
+        } else {
+            for (int32_t i = 0; i < run; ++i)
+                host_run[i] = host_input_step(e.input_hp, in[i]);
+
+            if (count > 2 * resampler_wave_depth) {
+                resampler_stuff(e.upsampler, host_run, e.os_buffer, run);
+                oversampled_run<true, false>(e, e.os_buffer, count);
+                // One output per group of f: the filtered first sample of the group.
+                resampler_pick(e.downsampler, e.os_buffer, count, host_run);
+            } else {
+                // Too short a run for the waves to start and end inside it.
+                resampler_process(e.upsampler, host_run, e.os_buffer, run);
+                oversampled_run<false, false>(e, e.os_buffer, count);
+                resampler_process(e.downsampler, e.os_buffer, host_run, count);
+            }
+
             // in[i] is still the input here: out[i] is written after it is read.
-            float dry = engine_input_sample(in[i]);
-            float x = dry * input_gain;
-            float q = highpass1_step(e.output_hp[1], highpass1_step(e.output_hp[0], host_run[i]));
-            float m = param_smoother_step(e.mix);
-            // Level compensation: 3.5505533 e^(-2.703428 m) + 0.7621998.
-            float makeup = approx_pow2(m * (-2.703428f) * 1.442695f) * 3.5505533f + 0.7621998f;
-            float vol = param_smoother_step(e.volume);
-            float byp = param_smoother_step(e.bypass);
-            // The dry part of the blend is the gained input, before the input filters.
-            float mixed = (q - x) * m + x;
-            out[i] = (vol * (mixed * makeup) - dry) * byp + dry;
+            for (int32_t i = 0; i < run; ++i)
+                out[i] = host_output_step(e.output_hp, e.mix, e.volume, e.bypass, in[i], host_run[i]);
         }
 
         in += run;
