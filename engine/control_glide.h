@@ -47,6 +47,12 @@ __attribute__((always_inline)) static inline void control_glide_group(control_gl
     tone = at[3];
 }
 
+// Every control on its target: no later step changes anything.
+static inline bool control_glide_resting(const control_glide& g)
+{
+    return _mm_movemask_ps(_mm_cmpeq_ps(g.state, g.target)) == 0xF;
+}
+
 static inline void control_glide_end(const control_glide& g, clipper_stage& c, tone_stage& t)
 {
     float lanes[4];

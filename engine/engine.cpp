@@ -210,9 +210,10 @@ __attribute__((noinline)) static void oversampled_run(engine& e, float* os, int3
         resampler_wave_start(e.upsampler, up, os);
 
     // Planned groups alternate between two slots; a stage at rest keeps its
-    // one set in lane 0 of slot 0.
-    clipper_coeffs4 clip[2];
-    tone_coeffs4 tone[2];
+    // one set in lane 0 of slot 0.  Once every glide has ended, planning
+    // stops: the groups from `planned` on use the resting sets.
+    clipper_coeffs4 clip[2], clip_rest;
+    tone_coeffs4 tone[2], tone_rest;
     clipper_plan_work clip_work;
     tone_plan_work tone_work;
     if (!clip_moves)
@@ -222,7 +223,8 @@ __attribute__((noinline)) static void oversampled_run(engine& e, float* os, int3
 
     int32_t groups = (count + 3) / 4;
     int32_t last_lanes = count - (groups - 1) * 4;
-    control_glide glide;
+    int32_t planned = groups;
+    control_glide glide = {};
     f4 drive, corner_a, corner_b, position;
     if (clip_moves || tone_moves) {
         control_glide_begin(glide, e.clipper, e.tone);
@@ -234,8 +236,10 @@ __attribute__((noinline)) static void oversampled_run(engine& e, float* os, int3
             tone_plan_group(e.tone, tone[0], position);
     }
     for (int32_t g = 0; g < groups; ++g) {
-        const clipper_coeffs4& cc = clip[clip_moves ? g & 1 : 0];
-        const tone_coeffs4& tc = tone[tone_moves ? g & 1 : 0];
+        bool plan_g = g < planned;
+        const clipper_coeffs4& cc = !clip_moves ? clip[0] : plan_g ? clip[g & 1] : clip_rest;
+        const tone_coeffs4& tc = !tone_moves ? tone[0] : plan_g ? tone[g & 1] : tone_rest;
+        int clip_lanes = clip_moves && plan_g ? 3 : 0, tone_lanes = tone_moves && plan_g ? 3 : 0;
         auto step = [&](int l) __attribute__((always_inline)) {
             int32_t j = g * 4 + l;
             if (waves) {
@@ -247,9 +251,9 @@ __attribute__((noinline)) static void oversampled_run(engine& e, float* os, int3
                     resampler_wave_finish(e.upsampler, up, os, count);
             }
             float v = host ? host_input_step(input_hp, in[j]) : os[j];
-            float y = clipper_solve(cc, clip_moves ? l : 0, cs, v);
+            float y = clipper_solve(cc, clip_moves ? l & clip_lanes : 0, cs, v);
             heat_state = smoother_step(heat, heat_state, heat_target);
-            float t = tone_solve(tc, tone_moves ? l : 0, ts, y * heat_state);
+            float t = tone_solve(tc, tone_moves ? l & tone_lanes : 0, ts, y * heat_state);
             if (host)
                 out[j] = host_output_step(output_hp, mix, volume, bypass, in[j], t);
             else
@@ -268,10 +272,16 @@ __attribute__((noinline)) static void oversampled_run(engine& e, float* os, int3
                 step(l);
             break;
         }
+        if (next >= planned) {
+            for (int l = 0; l < 4; ++l)
+                step(l);
+            continue;
+        }
         int next_lanes = next + 1 < groups ? 4 : last_lanes;
         clipper_coeffs4& clip_next = clip[next & 1];
         tone_coeffs4& tone_next = tone[next & 1];
-        control_glide_group(glide, next_lanes, drive, corner_a, corner_b, position);
+        if (clip_moves || tone_moves)
+            control_glide_group(glide, next_lanes, drive, corner_a, corner_b, position);
         if (clip_moves)
             clipper_plan_controls(e.clipper, clip_work, drive, corner_a, corner_b, next_lanes);
         if (tone_moves)
@@ -292,14 +302,30 @@ __attribute__((noinline)) static void oversampled_run(engine& e, float* os, int3
         if (tone_moves)
             tone_plan_other_nodes(e.tone, tone_work, tone_next);
         step(3);
+
+        // All glides over and the clipper's capacitances still: every later
+        // sample would repeat the next group's last lane.
+        if ((clip_moves || tone_moves) && next + 1 < groups && control_glide_resting(glide) &&
+            (!clip_moves || e.clipper.coeffs_settled)) {
+            planned = next + 1;
+            control_glide_end(glide, e.clipper, e.tone);
+            if (clip_moves) {
+                clipper_adopt_lane(e.clipper, clip_next, 3);
+                clipper_coeffs_of(e.clipper, clip_rest);
+            }
+            if (tone_moves) {
+                tone_adopt_lane(e.tone, tone_next, 3);
+                tone_coeffs_of(e.tone, tone_rest);
+            }
+        }
     }
     if (waves)
         resampler_wave_finish(e.downsampler, down, os, count);
     if (clip_moves || tone_moves)
         control_glide_end(glide, e.clipper, e.tone);
-    if (clip_moves)
+    if (clip_moves && planned == groups)
         clipper_adopt_lane(e.clipper, clip[(groups - 1) & 1], last_lanes - 1);
-    if (tone_moves)
+    if (tone_moves && planned == groups)
         tone_adopt_lane(e.tone, tone[(groups - 1) & 1], last_lanes - 1);
 
     e.clipper.S0 = cs.S0;
