@@ -7,13 +7,8 @@
 //     resampler sections as a scalar chain (tests/support/engine_plain.h).
 // "Moving" sweeps Drive, Tone and Heat over their whole range twice a second,
 // setting them before every block, so that their smoothers glide throughout.
-//
-// The machine is shared, so every case runs in short slices, the cases taking
-// turns round after round, and each case's figure is its fastest slice: the
-// least disturbed one.  Disturbances then fall on all cases alike, and the
-// ratios within one run hold even where the absolute figures wander.
+// The cases are timed in slices taking turns (slice_timer.h).
 // usage: engine_bench [rounds]
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,6 +17,7 @@
 #include "denormals.h"
 #include "engine_fixture.h"
 #include "engine_plain.h"
+#include "slice_timer.h"
 
 enum bench_kind { kind_engine, kind_plain, kind_floor };
 
@@ -59,7 +55,6 @@ static void prepare(bench_case& c)
     c.out.assign(c.in.size() * (size_t)c.e.os_factor, 0.0f);
     c.at = 0;
     c.samples = c.blocks_run = c.gliding = 0;
-    c.best_ns = 1e30;
     if (c.kind != kind_floor)
         return;
     // The engine's own oversampled signal: input gain, input filters, upsampler.
@@ -134,19 +129,14 @@ int main(int argc, char** argv)
                 cases.push_back(bench_case{kind_engine, rate, moving != 0, block, {}, {}, {}, {}, 0, 0, 0, 0, 0.0});
         }
     }
-    for (bench_case& c : cases)
+    std::vector<slice_case> slices;
+    for (bench_case& c : cases) {
         prepare(c);
-
-    for (int r = 0; r < rounds; ++r) {
-        for (bench_case& c : cases) {
-            auto start = std::chrono::steady_clock::now();
-            run_slice(c);
-            std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-            double ns = took.count() / (double)slice_samples;
-            if (ns < c.best_ns)
-                c.best_ns = ns;
-        }
+        slices.push_back({"", [&c] { run_slice(c); }, (double)slice_samples, 0.0});
     }
+    slice_cases_run(slices, rounds);
+    for (size_t i = 0; i < cases.size(); ++i)
+        cases[i].best_ns = slices[i].best_ns;
     flush_denormals_end(saved);
 
     std::printf("engine_bench: ns per host sample, fastest of %d slices of %lld samples each\n\n", rounds,

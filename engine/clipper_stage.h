@@ -21,7 +21,8 @@ static const float rail_high = 3.92f;
 static const float rail_low = -3.12f;
 
 // What the per-sample solve reads, for four consecutive samples, one lane
-// each: a run of moving controls fills a table of these ahead of the audio.
+// each: while the controls glide, the engine plans a group of these ahead
+// of the audio (clipper_plan.h).  h is kept only for the stage's record.
 struct clipper_coeffs4 {
     float k[4], c1[4], c2[4];
     float G1[4], e1[4], e2[4], m[4], e3[4], e4[4], L1[4], W1[4];
@@ -69,8 +70,9 @@ static inline bool clipper_moving(const clipper_stage& c)
            !c.coeffs_settled;
 }
 
-// After the last planned group (clipper_plan.h): the stage's coefficients
-// become those of lane l, as if it had computed them itself.
+// After the last planned group: the stage's coefficients become those of
+// lane l, as if it had computed them itself.  R follows from the drive
+// position the stage holds by then.
 void clipper_adopt_lane(clipper_stage& c, const clipper_coeffs4& t, int l);
 
 // The current coefficients, in lane 0.
