@@ -5,7 +5,6 @@
 void resampler_init(resampler& rs, int32_t ratio, float cf)
 {
     rs.ratio = ratio;
-    rs.section_count = resampler_sections;
 
     int32_t r = ratio < 0 ? -ratio : ratio;
     // The prewarped cutoff at the high rate, tan(pi cf / 2r); the division is a true one.

@@ -9,7 +9,6 @@ enum { resampler_sections = 8 };
 
 struct resampler {
     int32_t ratio;          // r > 0 upsamples by r, -r downsamples by r
-    int32_t section_count;  // always resampler_sections
     float b0[resampler_sections];  // also the second feed-forward coefficient
     float b1[resampler_sections];
     float p[resampler_sections];   // negated a1

@@ -28,7 +28,6 @@ kv_map* kv_map_new()
     if (!map)
         return nullptr;
     map->root = nullptr;
-    map->compare = kv_map_compare;
     return map;
 }
 
@@ -156,7 +155,7 @@ int kv_map_insert(kv_map* map, const void* key, size_t key_len, const void* valu
     kv_node* parent = nullptr;
     bool as_left = false;
     for (kv_node* at = map->root; at;) {
-        int order = map->compare(entry, at->entry);
+        int order = kv_map_compare(entry, at->entry);
         parent = at;
         if (order < 0) {
             as_left = true;
@@ -192,7 +191,7 @@ const void* kv_map_lookup(const kv_map* map, const void* key, size_t key_len, si
 {
     kv_entry probe = {key_len, 0, key, nullptr};
     for (const kv_node* at = map->root; at;) {
-        int order = map->compare(&probe, at->entry);
+        int order = kv_map_compare(&probe, at->entry);
         if (order < 0) {
             at = at->left;
         } else if (order > 0) {

@@ -17,7 +17,6 @@ struct kv_node;
 
 struct kv_map {
     kv_node* root;
-    int (*compare)(const kv_entry* a, const kv_entry* b);
 };
 
 typedef int (*kv_map_visit)(const void* key, size_t key_len, const void* value, size_t value_len, void* user);
