@@ -33,7 +33,8 @@ __attribute__((always_inline)) static inline void clipper_plan_controls(clipper_
     w.x = f4_mul(f4_mul(f4_set(c.inv_fs), w.fw), f4_set(0.15915494f));
 }
 
-// Phase 2: the bilinear constant and the linear part of the solve.
+// Phase 2: the bilinear constant and the linear part of the solve.  The
+// quantities are those of clipper_update_coeffs, which says what each is.
 __attribute__((always_inline)) static inline void clipper_plan_linear(clipper_stage& c, clipper_plan_work& w, clipper_coeffs4& t)
 {
     f4 k = f4_mul(f4_add(w.fw, w.fw), approx_rcp4(approx_tan_turns4(w.x)));

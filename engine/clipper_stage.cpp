@@ -57,31 +57,57 @@ void clipper_update_controls(clipper_stage& c, bool force)
     c.k = (fw + fw) * approx_rcp(approx_tan_turns(x));
 }
 
+// The circuit: the input v drives the amplifier's non-inverting input; its
+// inverting input goes to ground through 4700 ohms in series with c1, and
+// to the output through the feedback path: R, c2 and the two antiparallel
+// junctions, all in parallel.  While the output stays between the rails the
+// inverting input follows v; on a rail it is a node of its own.  Each
+// capacitor is replaced by the trapezoidal companion model: a conductance
+// k C beside a current source that carries the capacitor's history.
 void clipper_update_coeffs(clipper_stage& c)
 {
-    // Non-zero only while Heat moves the capacitances.
+    // a1, a2: the current dC/dt * V that a changing capacitance adds, per
+    // volt; non-zero only while Heat moves the capacitances.
     float a1 = (c.c1 - c.c1_prev) * c.fs;
     float a2 = (c.c2 - c.c2_prev) * c.fs;
     c.c1_prev = c.c1;
     c.c2_prev = c.c2;
 
+    // G1, G2: the companion conductances of c1 and c2.
     c.G1 = c.k * c.c1 + a1;
     float G2 = c.c2 * c.k + a2;
 
+    // The ground branch: r1 is the impedance of its midpoint (4700 ohms
+    // against G1); e1 the share of the inverting input's voltage that reaches
+    // the midpoint, e2 the weight of c1's history there.
     float r1 = approx_rcp(inv_4700 + c.G1);
     c.e1 = c.G1 * r1;
     c.e2 = (-c.c1) * r1;
 
+    // The feedback path without the junctions: m is minus its impedance
+    // (R beside G2), e3 the gain of the linear estimate from v to the output.
     float r2 = approx_rcp(c.R * G2 + 1.0f);
     c.m = (-r2) * c.R;
     c.e3 = ((c.e1 * c.G1 - c.G1) - G2) * c.m + r2;
 
+    // The junctions across that impedance, solved with the Wright omega
+    // function: with q1 = Is |m| / (n VT), the voltage they take off the
+    // linear estimate d is n VT (omega(L1 + |d| / (n VT)) - W1).  L1 is the
+    // argument at d = 0 and W1 = omega(L1) (exactly q1, but taken through the
+    // same approximation so that d = 0 gives no change); e4 = -n VT / m turns
+    // that voltage back into the units of m.
     float q1 = -junction_scale * c.m;
     // The one product taken wide: the double constant, rounded once to float.
     c.e4 = (float)((double)approx_rcp(c.m) * junction_volts_wide);
     c.L1 = approx_ln(q1) + q1;
     c.W1 = approx_omega4(c.L1);
 
+    // With the output held on a rail, the inverting input becomes a node of
+    // its own: n is its impedance (the feedback path against the ground
+    // branch), e5 and e6 the weights of the ground branch's and c2's history,
+    // h the share of the rail that reaches it, up and lo that share of each
+    // rail; q2, e7, L2 and W2 are the junction law's terms at this node, as
+    // q1, e4, L1 and W1 are at the output.
     float r3 = approx_rcp((c.e1 * inv_4700 + G2) * c.R + 1.0f);
     c.n = c.R * r3;
     c.e5 = -inv_4700 * c.n;

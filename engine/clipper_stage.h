@@ -6,12 +6,16 @@
 
 #include "param_smoother.h"
 
-// 1/(2 pi 4700) and 1/(2 pi 551000): a corner frequency to its capacitance.
+// 1/(2 pi 4700) and 1/(2 pi 551000): a corner frequency to its capacitance
+// (47 nF and 51 pF at Heat 50, with the ground branch's 4700 ohms and the
+// largest feedback resistance, 551000 ohms).
 static const float corner_to_c1 = 3.3862754e-5f;
 static const float corner_to_c2 = 2.8884745e-7f;
 static const float inv_4700 = 0.00021276595f;
 static const float inv_2pi_sqrt_4700 = 0.0023215134f;
-// The junction pair's exponential law.
+// The junction pair's exponential law, i = Is (exp(v / (n VT)) - 1), with
+// the usual model values of a small silicon switching diode: Is = 2.52 nA
+// and n VT = 1.752 x 26 mV = 45.552 mV.  junction_scale is Is / (n VT).
 static const float junction_scale = 5.532139e-8f;
 static const float junction_volts = 0.045552f;
 static const float junction_inv_volts = 21.952932f;

@@ -74,7 +74,8 @@ __attribute__((always_inline)) static inline void tone_plan_prewarp(tone_stage& 
     _mm_storeu_ps(c.fp, fp);
 }
 
-// Phase 3: the prewarped constant and the first node's coefficients.
+// Phase 3: the prewarped constant and the first node's coefficients.  The
+// quantities are those of tone_update_coeffs, which says what each is.
 __attribute__((always_inline)) static inline void tone_plan_first_node(tone_stage& t, tone_plan_work& w, tone_coeffs4& c)
 {
     f4 Ct = f4_set(t.Ct);

@@ -61,17 +61,33 @@ void tone_update_controls(tone_stage& t, bool force)
     t.coeffs_settled = false;
 }
 
+// The network's three nodes, solved one after another: each capacitor is
+// the trapezoidal companion model, a conductance G = kt Ct beside a current
+// source that carries its history (s0 to s3, scaled by Ct).
 void tone_update_coeffs(tone_stage& t)
 {
     float G = t.kt * t.Ct;
+    // The pot's wiper, where both halves of the pot meet one capacitor: a is
+    // its impedance; k1 and k2 the shares of its voltage coming through the
+    // pot and through the capacitor, k3 the weight of the capacitor's history.
     t.a = approx_rcp(G + t.gsum);
     t.k1 = t.gsum * t.a;
     t.k2 = G * t.a;
     t.k3 = t.a * t.Ct;
+    // That capacitor's other end, with 220 ohms to ground: b is its impedance
+    // with the wiper folded in (G - k2 G is the capacitor in series with the
+    // pot); k4 and k5 the shares of the voltages behind it, k6 the weight of
+    // the capacitor's history.
     float b = approx_rcp((G - t.k2 * G) + inv_220);
     t.k4 = G * b;
     t.k5 = t.k1 * t.k4;
     t.k6 = (-t.Ct) * b;
+    // The amplifier's input node: the signal through 1000 ohms, 10000 ohms,
+    // the pot's first half and the second capacitor.  c is its impedance with
+    // the other two nodes folded in; k7 the share of the input voltage, k8
+    // the weight of the second capacitor's history, k9 the share coming back
+    // along the pot.  The amplifier's output is ya + 1000 gb (ya - yb), with
+    // yb the voltage solved behind the pot (gout_a, gout_b).
     float c = approx_rcp((G - (t.k5 * t.k2 + t.k1) * t.ga) + t.gin);
     t.k7 = c * inv_1000;
     t.k8 = c * t.Ct;

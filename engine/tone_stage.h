@@ -4,6 +4,9 @@
 
 #include "param_smoother.h"
 
+// The network's parts: a 20 k pot, two 220 nF capacitors, 220, 1000 and
+// 10000 ohms; the amplifier's gain range is set by 1000 ohms against the
+// pot's second half.
 static const float pot_ohms = 20000.0f;
 static const float inv_220 = 0.0045454544f;
 static const float inv_1000 = 0.001f;
