@@ -5,7 +5,6 @@
 
 #include "editor.h"
 #include "param_text.h"
-#include "plugin_state.h"
 #include "silent_connection.h"
 #include "vst3_stream.h"
 #include "vst3_view.h"
@@ -123,16 +122,8 @@ static void push_to_editors(vst3_controller* c, int index)
 // Host UI thread; blocks only while each open editor takes the values.
 static tresult edit_set_component_state(IEditController* self, IBStream* stream)
 {
-    if (stream == nullptr)
-        return kResultFalse;
-    void* blob = nullptr;
-    size_t length = 0;
-    if (!read_stream(stream, &blob, &length))
-        return kResultFalse;
     float values[param_count];
-    int restored = plugin_state_restore("vst3", blob, length, values);
-    free(blob);
-    if (restored != 0)
+    if (stream == nullptr || !read_state_values(stream, values))
         return kResultFalse;
     vst3_controller* c = from_edit_controller(self);
     for (int i = 0; i < param_count; ++i)

@@ -12,16 +12,8 @@ static const char format_name[] = "vst3";
 
 tresult vst3_processor_set_state(vst3_processor* p, IBStream* stream)
 {
-    if (stream == nullptr)
-        return kResultFalse;
-    void* blob = nullptr;
-    size_t length = 0;
-    if (!read_stream(stream, &blob, &length))
-        return kResultFalse;
     float values[param_count];
-    int restored = plugin_state_restore(format_name, blob, length, values);
-    free(blob);
-    if (restored != 0)
+    if (stream == nullptr || !read_state_values(stream, values))
         return kResultFalse;
 
     instance_core_hand_over_restore(&p->core, values);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "plugin_state.h"
+
 static const size_t max_chunk = 0x7FFFFFFF;
 
 static size_t chunk_at(size_t done, size_t length)
@@ -58,4 +60,15 @@ bool write_stream(IBStream* stream, const void* bytes, size_t length)
         done += chunk;
     }
     return true;
+}
+
+bool read_state_values(IBStream* stream, float values[param_count])
+{
+    void* blob = nullptr;
+    size_t length = 0;
+    if (!read_stream(stream, &blob, &length))
+        return false;
+    int restored = plugin_state_restore("vst3", blob, length, values);
+    free(blob);
+    return restored == 0;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plugin_state.h"
+#include "vst3_test_block.h"
 #include "vst3_test_host.h"
 #include "vst3_test_stream.h"
 
@@ -60,20 +61,9 @@ static inline void test_processor_start(test_processor& t, double rate)
 static inline tresult test_processor_run(test_processor& t, const float* in, float* out, int32_t n,
                                          IParameterChanges* changes = nullptr)
 {
-    float* in_channel = (float*)in;
-    float* out_channel = out;
-    AudioBusBuffers input = {1, 0, {&in_channel}};
-    AudioBusBuffers output = {1, 0, {&out_channel}};
-    ProcessData data = {};
-    data.processMode = kRealtime;
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = n;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &input;
-    data.outputs = &output;
-    data.inputParameterChanges = changes;
-    return t.audio->vtbl->process(t.audio, &data);
+    test_block block;
+    test_block_init(block, in, out, n, changes);
+    return t.audio->vtbl->process(t.audio, &block.data);
 }
 
 // A block of nothing but parameter changes, the way hosts flush them.

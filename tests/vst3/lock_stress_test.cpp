@@ -9,6 +9,7 @@
 
 #include "plugin_state.h"
 #include "vst3_processor.h"
+#include "vst3_test_block.h"
 #include "vst3_test_changes.h"
 #include "vst3_test_stream.h"
 
@@ -22,18 +23,9 @@ void run_block(IAudioProcessor* audio, float level, float* in, float* out, int32
     for (int i = 0; i < param_bypass; ++i)
         test_changes_add_queue(changes, param_table[i].vst3_id,
                                {{0, param_normalized_from_plain(i, level)}});
-    AudioBusBuffers input = {1, 0, {&in}};
-    AudioBusBuffers output = {1, 0, {&out}};
-    ProcessData data = {};
-    data.processMode = kRealtime;
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = n;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &input;
-    data.outputs = &output;
-    data.inputParameterChanges = &changes.face;
-    audio->vtbl->process(audio, &data);
+    test_block block;
+    test_block_init(block, in, out, n, &changes.face);
+    audio->vtbl->process(audio, &block.data);
 }
 
 TEST(vst3_lock_stress, process_against_get_and_set_state)
