@@ -380,24 +380,33 @@ void engine_process(engine& e, const float* in, float* out, int32_t n)
             // Without oversampling the whole path is one loop.
             oversampled_run<false, true>(e, nullptr, run, in, out);
         } else {
-            for (int32_t i = 0; i < run; ++i)
-                host_run[i] = host_input_step(e.input_hp, in[i]);
-
             if (count > 2 * resampler_wave_depth) {
-                resampler_stuff(e.upsampler, host_run, e.os_buffer, run);
-                oversampled_run<true, false>(e, e.os_buffer, count);
-                // One output per group of f: the filtered first sample of the group.
-                resampler_pick(e.downsampler, e.os_buffer, count, host_run);
+                // Zero insertion as resampler_stuff does it, each input sample
+                // filtered on its way in.
+                float* os = e.os_buffer;
+                float gain = (float)f;
+                for (int32_t t = 0; t < count; ++t)
+                    os[t] = 0.0f;
+                for (int32_t i = 0; i < run; ++i)
+                    os[i * f] = host_input_step(e.input_hp, in[i]) * gain;
+                oversampled_run<true, false>(e, os, count);
+                // One output per group of f, as resampler_pick keeps them: a
+                // run holds whole groups, so the decimation phase comes back
+                // to where it started.
+                const float* kept = os + e.downsampler.counter;
+                // in[i] is still the input here: out[i] is written after it is read.
+                for (int32_t i = 0; i < run; ++i)
+                    out[i] = host_output_step(e.output_hp, e.mix, e.volume, e.bypass, in[i], kept[i * f]);
             } else {
                 // Too short a run for the waves to start and end inside it.
+                for (int32_t i = 0; i < run; ++i)
+                    host_run[i] = host_input_step(e.input_hp, in[i]);
                 resampler_process(e.upsampler, host_run, e.os_buffer, run);
                 oversampled_run<false, false>(e, e.os_buffer, count);
                 resampler_process(e.downsampler, e.os_buffer, host_run, count);
+                for (int32_t i = 0; i < run; ++i)
+                    out[i] = host_output_step(e.output_hp, e.mix, e.volume, e.bypass, in[i], host_run[i]);
             }
-
-            // in[i] is still the input here: out[i] is written after it is read.
-            for (int32_t i = 0; i < run; ++i)
-                out[i] = host_output_step(e.output_hp, e.mix, e.volume, e.bypass, in[i], host_run[i]);
         }
 
         in += run;

@@ -47,7 +47,7 @@ static inline f4 tone_prewarp_mid4(f4 pos)
         f4_set(-23858.0f));
 }
 
-static inline f4 tone_prewarp_high4(f4 pos)
+__attribute__((always_inline)) static inline f4 tone_prewarp_high4(f4 pos)
 {
     return f4_add(approx_pow2_4(f4_add(f4_mul(f4_set(61.537872f), pos), f4_set(-49.595997f))), f4_set(1298.7429f));
 }
