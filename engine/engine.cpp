@@ -2,6 +2,7 @@
 
 #include "clipper_plan.h"
 #include "control_glide.h"
+#include "cpu_features.h"
 #include "tone_plan.h"
 
 static const float level_cutoff = 3.1830971f;    // 50 ms
@@ -25,6 +26,7 @@ void engine_init(engine& e)
     smoother_set_cutoff(e.volume.settings, level_cutoff, 0.0f);
     smoother_set_cutoff(e.bypass.settings, level_cutoff, 0.0f);
     e.sample_rate = 0.0f;
+    e.use_avx = cpu_runs_avx();
 }
 
 // The smallest integer factor that brings the rate to 176.4 kHz, at most 16.
@@ -191,10 +193,9 @@ __attribute__((always_inline)) static inline float host_output_step(highpass1* h
 // sample passing through both filters and the stages in the order a
 // sample-by-sample loop takes.  With `host` (no oversampling), the host-rate
 // steps join the loop too: the run reads in and writes out, and os is unused.
-// Not inlined, so that no caller's frame grows past one page: a larger
-// frame would call the Windows stack probe.
 template <bool clip_moves, bool tone_moves, bool waves, bool host>
-__attribute__((noinline)) static void oversampled_run(engine& e, float* os, int32_t count, const float* in, float* out)
+__attribute__((always_inline)) static inline void oversampled_steps(engine& e, float* os, int32_t count,
+                                                                    const float* in, float* out)
 {
     enum { depth = resampler_wave_depth };
     highpass1 input_hp[2] = {e.input_hp[0], e.input_hp[1]};
@@ -348,18 +349,46 @@ __attribute__((noinline)) static void oversampled_run(engine& e, float* os, int3
     }
 }
 
-template <bool waves, bool host>
-static void oversampled_run(engine& e, float* os, int32_t count, const float* in = nullptr, float* out = nullptr)
+// The steps built twice, in the SSE2 and in the AVX encoding (cpu_features.h).
+// Not inlined, so that no caller's frame grows past one page: a larger
+// frame would call the Windows stack probe.
+template <bool clip_moves, bool tone_moves, bool waves, bool host>
+__attribute__((noinline)) static void oversampled_run_sse2(engine& e, float* os, int32_t count, const float* in,
+                                                           float* out)
+{
+    oversampled_steps<clip_moves, tone_moves, waves, host>(e, os, count, in, out);
+}
+
+template <bool clip_moves, bool tone_moves, bool waves, bool host>
+__attribute__((noinline, target("avx,prefer-vector-width=128"))) static void oversampled_run_avx(
+    engine& e, float* os, int32_t count, const float* in, float* out)
+{
+    oversampled_steps<clip_moves, tone_moves, waves, host>(e, os, count, in, out);
+}
+
+template <bool avx, bool clip_moves, bool tone_moves, bool waves, bool host>
+__attribute__((always_inline)) static inline void oversampled_run_in(engine& e, float* os, int32_t count,
+                                                                     const float* in, float* out)
+{
+    if (avx)
+        oversampled_run_avx<clip_moves, tone_moves, waves, host>(e, os, count, in, out);
+    else
+        oversampled_run_sse2<clip_moves, tone_moves, waves, host>(e, os, count, in, out);
+}
+
+template <bool avx, bool waves, bool host>
+__attribute__((always_inline)) static inline void oversampled_run(engine& e, float* os, int32_t count,
+                                                                  const float* in = nullptr, float* out = nullptr)
 {
     bool clip_moves = clipper_moving(e.clipper), tone_moves = tone_moving(e.tone);
     if (clip_moves && tone_moves)
-        oversampled_run<true, true, waves, host>(e, os, count, in, out);
+        oversampled_run_in<avx, true, true, waves, host>(e, os, count, in, out);
     else if (clip_moves)
-        oversampled_run<true, false, waves, host>(e, os, count, in, out);
+        oversampled_run_in<avx, true, false, waves, host>(e, os, count, in, out);
     else if (tone_moves)
-        oversampled_run<false, true, waves, host>(e, os, count, in, out);
+        oversampled_run_in<avx, false, true, waves, host>(e, os, count, in, out);
     else
-        oversampled_run<false, false, waves, host>(e, os, count, in, out);
+        oversampled_run_in<avx, false, false, waves, host>(e, os, count, in, out);
 }
 
 // The block goes through the stages a run of host samples at a time: input
@@ -367,7 +396,8 @@ static void oversampled_run(engine& e, float* os, int32_t count, const float* in
 // sees its samples in the same order as a sample-by-sample loop would, so
 // the output is the same to the bit, and each stage's loop stays small
 // enough for the processor to overlap its steps.
-void engine_process(engine& e, const float* in, float* out, int32_t n)
+template <bool avx>
+__attribute__((always_inline)) static inline void process_runs(engine& e, const float* in, float* out, int32_t n)
 {
     int32_t f = e.os_factor;
     int32_t run_max = engine_os_buffer_length / f;
@@ -378,7 +408,7 @@ void engine_process(engine& e, const float* in, float* out, int32_t n)
 
         if (f < 2) {
             // Without oversampling the whole path is one loop.
-            oversampled_run<false, true>(e, nullptr, run, in, out);
+            oversampled_run<avx, false, true>(e, nullptr, run, in, out);
         } else {
             if (count > 2 * resampler_wave_depth) {
                 // Zero insertion as resampler_stuff does it, each input sample
@@ -389,7 +419,7 @@ void engine_process(engine& e, const float* in, float* out, int32_t n)
                     os[t] = 0.0f;
                 for (int32_t i = 0; i < run; ++i)
                     os[i * f] = host_input_step(e.input_hp, in[i]) * gain;
-                oversampled_run<true, false>(e, os, count);
+                oversampled_run<avx, true, false>(e, os, count);
                 // One output per group of f, as resampler_pick keeps them: a
                 // run holds whole groups, so the decimation phase comes back
                 // to where it started.
@@ -402,7 +432,7 @@ void engine_process(engine& e, const float* in, float* out, int32_t n)
                 for (int32_t i = 0; i < run; ++i)
                     host_run[i] = host_input_step(e.input_hp, in[i]);
                 resampler_process(e.upsampler, host_run, e.os_buffer, run);
-                oversampled_run<false, false>(e, e.os_buffer, count);
+                oversampled_run<avx, false, false>(e, e.os_buffer, count);
                 resampler_process(e.downsampler, e.os_buffer, host_run, count);
                 for (int32_t i = 0; i < run; ++i)
                     out[i] = host_output_step(e.output_hp, e.mix, e.volume, e.bypass, in[i], host_run[i]);
@@ -413,4 +443,24 @@ void engine_process(engine& e, const float* in, float* out, int32_t n)
         out += run;
         n -= run;
     }
+}
+
+__attribute__((noinline)) static void process_runs_sse2(engine& e, const float* in, float* out, int32_t n)
+{
+    process_runs<false>(e, in, out, n);
+}
+
+__attribute__((noinline, target("avx,prefer-vector-width=128"))) static void process_runs_avx(engine& e,
+                                                                                              const float* in,
+                                                                                              float* out, int32_t n)
+{
+    process_runs<true>(e, in, out, n);
+}
+
+void engine_process(engine& e, const float* in, float* out, int32_t n)
+{
+    if (e.use_avx)
+        process_runs_avx(e, in, out, n);
+    else
+        process_runs_sse2(e, in, out, n);
 }
