@@ -215,7 +215,10 @@ __attribute__((always_inline)) static inline void oversampled_steps(engine& e, f
     // stops: the groups from `planned` on use the resting sets.
     clipper_coeffs4 clip[2], clip_rest;
     tone_coeffs4 tone[2], tone_rest;
-    clipper_plan_work clip_work;
+    // The clipper's plan work is kept per slot: the input-side node of a
+    // group is planned only once the group needs it (clipper_plan.h).
+    clipper_plan_work clip_work[2];
+    bool node_ready[2] = {true, true};
     tone_plan_work tone_work;
     if (!clip_moves)
         clipper_coeffs_of(e.clipper, clip[0]);
@@ -231,8 +234,12 @@ __attribute__((always_inline)) static inline void oversampled_steps(engine& e, f
         control_glide_begin(glide, e.clipper, e.tone);
         int lanes = groups > 1 ? 4 : last_lanes;
         control_glide_group(glide, lanes, drive, corner_a, corner_b, position);
-        if (clip_moves)
-            clipper_plan_group(e.clipper, clip[0], drive, corner_a, corner_b, lanes);
+        if (clip_moves) {
+            clipper_plan_controls(e.clipper, clip_work[0], drive, corner_a, corner_b, lanes);
+            clipper_plan_linear(e.clipper, clip_work[0], clip[0]);
+            clipper_plan_junction(clip_work[0], clip[0]);
+            clipper_plan_node(clip_work[0], clip[0]);
+        }
         if (tone_moves)
             tone_plan_group(e.tone, tone[0], position);
     }
@@ -252,7 +259,12 @@ __attribute__((always_inline)) static inline void oversampled_steps(engine& e, f
                     resampler_wave_finish(e.upsampler, up, os, count);
             }
             float v = host ? host_input_step(input_hp, in[j]) : os[j];
-            float y = clipper_solve(cc, clip_moves ? l & clip_lanes : 0, cs, v);
+            float y = clipper_solve(cc, clip_moves ? l & clip_lanes : 0, cs, v, [&]() __attribute__((always_inline)) {
+                if (clip_moves && plan_g && !node_ready[g & 1]) {
+                    clipper_plan_node(clip_work[g & 1], clip[g & 1]);
+                    node_ready[g & 1] = true;
+                }
+            });
             heat_state = smoother_step(heat, heat_state, heat_target);
             float t = tone_solve(tc, tone_moves ? l & tone_lanes : 0, ts, y * heat_state);
             if (host)
@@ -283,23 +295,23 @@ __attribute__((always_inline)) static inline void oversampled_steps(engine& e, f
         tone_coeffs4& tone_next = tone[next & 1];
         if (clip_moves || tone_moves)
             control_glide_group(glide, next_lanes, drive, corner_a, corner_b, position);
-        if (clip_moves)
-            clipper_plan_controls(e.clipper, clip_work, drive, corner_a, corner_b, next_lanes);
+        if (clip_moves) {
+            clipper_plan_controls(e.clipper, clip_work[next & 1], drive, corner_a, corner_b, next_lanes);
+            node_ready[next & 1] = false;
+        }
         if (tone_moves)
             tone_plan_position(tone_work, tone_next, position);
         step(0);
         if (clip_moves)
-            clipper_plan_linear(e.clipper, clip_work, clip_next);
+            clipper_plan_linear(e.clipper, clip_work[next & 1], clip_next);
         if (tone_moves)
             tone_plan_prewarp(e.tone, tone_work, tone_next);
         step(1);
         if (clip_moves)
-            clipper_plan_junction(clip_work, clip_next);
+            clipper_plan_junction(clip_work[next & 1], clip_next);
         if (tone_moves)
             tone_plan_first_node(e.tone, tone_work, tone_next);
         step(2);
-        if (clip_moves)
-            clipper_plan_node(e.clipper, clip_work, clip_next);
         if (tone_moves)
             tone_plan_other_nodes(e.tone, tone_work, tone_next);
         step(3);
@@ -311,6 +323,8 @@ __attribute__((always_inline)) static inline void oversampled_steps(engine& e, f
             planned = next + 1;
             control_glide_end(glide, e.clipper, e.tone);
             if (clip_moves) {
+                if (!node_ready[next & 1])
+                    clipper_plan_node(clip_work[next & 1], clip_next);
                 clipper_adopt_lane(e.clipper, clip_next, 3);
                 clipper_coeffs_of(e.clipper, clip_rest);
             }
@@ -324,8 +338,12 @@ __attribute__((always_inline)) static inline void oversampled_steps(engine& e, f
         resampler_wave_finish(e.downsampler, down, os, count);
     if (clip_moves || tone_moves)
         control_glide_end(glide, e.clipper, e.tone);
-    if (clip_moves && planned == groups)
-        clipper_adopt_lane(e.clipper, clip[(groups - 1) & 1], last_lanes - 1);
+    if (clip_moves && planned == groups) {
+        int last = (groups - 1) & 1;
+        if (!node_ready[last])
+            clipper_plan_node(clip_work[last], clip[last]);
+        clipper_adopt_lane(e.clipper, clip[last], last_lanes - 1);
+    }
     if (tone_moves && planned == groups)
         tone_adopt_lane(e.tone, tone[(groups - 1) & 1], last_lanes - 1);
 
