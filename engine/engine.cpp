@@ -191,8 +191,11 @@ __attribute__((always_inline)) static inline float host_output_step(highpass1* h
 // the solve and the downsampler's just behind it, in the same loop: os holds
 // the zero-stuffed input and ends up holding the filtered output, each
 // sample passing through both filters and the stages in the order a
-// sample-by-sample loop takes.  With `host` (no oversampling), the host-rate
-// steps join the loop too: the run reads in and writes out, and os is unused.
+// sample-by-sample loop takes.  With `host`, the host-rate steps join the
+// loop too and the run reads in and writes out: without oversampling os is
+// unused; with it, os comes zeroed, each input sample is filtered and
+// stuffed into os just before the upsampler's wave takes it, and each kept
+// sample of the downsampler goes through the output steps as it comes out.
 template <bool clip_moves, bool tone_moves, bool waves, bool host>
 __attribute__((always_inline)) static inline void oversampled_steps(engine& e, float* os, int32_t count,
                                                                     const float* in, float* out)
@@ -205,10 +208,6 @@ __attribute__((always_inline)) static inline void oversampled_steps(engine& e, f
     tone_state ts = {e.tone.s0, e.tone.s1, e.tone.s2, e.tone.s3};
     const smoother_settings& heat = e.heat_gain.settings;
     float heat_state = e.heat_gain.state, heat_target = e.heat_gain.target;
-
-    resampler_wave up, down;
-    if (waves)
-        resampler_wave_start(e.upsampler, up, os);
 
     // Planned groups alternate between two slots; a stage at rest keeps its
     // one set in lane 0 of slot 0.  Once every glide has ended, planning
@@ -238,11 +237,31 @@ __attribute__((always_inline)) static inline void oversampled_steps(engine& e, f
             clipper_plan_controls(e.clipper, clip_work[0], drive, corner_a, corner_b, lanes);
             clipper_plan_linear(e.clipper, clip_work[0], clip[0]);
             clipper_plan_junction(clip_work[0], clip[0]);
-            clipper_plan_node(clip_work[0], clip[0]);
+            node_ready[0] = false;
         }
         if (tone_moves)
             tone_plan_group(e.tone, tone[0], position);
     }
+
+    // With oversampling: the zero-stuffed position of the next host sample in
+    // and the position of the next sample the decimation keeps, as
+    // resampler_pick keeps them; both are host samples in_next and out_next
+    // of the run.  A run holds whole groups of f, so the decimation phase
+    // comes back to where it started.
+    int32_t f = e.os_factor;
+    float gain = (float)f;
+    int32_t in_next = 0, in_at = 0, out_next = 0;
+    int32_t kept_first = e.downsampler.counter;
+    int32_t out_at = kept_first + depth;
+    if (waves && host) {
+        // Those the wave's start takes.
+        for (; in_at < depth; in_at += f)
+            os[in_at] = host_input_step(input_hp, in[in_next++]) * gain;
+    }
+
+    resampler_wave up, down;
+    if (waves)
+        resampler_wave_start(e.upsampler, up, os);
     for (int32_t g = 0; g < groups; ++g) {
         bool plan_g = g < planned;
         const clipper_coeffs4& cc = !clip_moves ? clip[0] : plan_g ? clip[g & 1] : clip_rest;
@@ -253,12 +272,16 @@ __attribute__((always_inline)) static inline void oversampled_steps(engine& e, f
             if (waves) {
                 // Upsampler: the step that takes sample j + depth finishes sample j;
                 // the wave's end finishes the last depth samples at once.
-                if (j + depth < count)
+                if (j + depth < count) {
+                    if (host && j + depth == in_at) {
+                        os[in_at] = host_input_step(input_hp, in[in_next++]) * gain;
+                        in_at += f;
+                    }
                     os[j] = resampler_wave_step(up, os[j + depth]);
-                else if (j + depth == count)
+                } else if (j + depth == count)
                     resampler_wave_finish(e.upsampler, up, os, count);
             }
-            float v = host ? host_input_step(input_hp, in[j]) : os[j];
+            float v = host && !waves ? host_input_step(input_hp, in[j]) : os[j];
             float y = clipper_solve(cc, clip_moves ? l & clip_lanes : 0, cs, v, [&]() __attribute__((always_inline)) {
                 if (clip_moves && plan_g && !node_ready[g & 1]) {
                     clipper_plan_node(clip_work[g & 1], clip[g & 1]);
@@ -267,15 +290,22 @@ __attribute__((always_inline)) static inline void oversampled_steps(engine& e, f
             });
             heat_state = smoother_step(heat, heat_state, heat_target);
             float t = tone_solve(tc, tone_moves ? l & tone_lanes : 0, ts, y * heat_state);
-            if (host)
+            if (host && !waves)
                 out[j] = host_output_step(output_hp, mix, volume, bypass, in[j], t);
             else
                 os[j] = t;
             if (waves) {
                 // Downsampler: sample j goes in, sample j - depth comes out.
-                if (j >= depth)
-                    os[j - depth] = resampler_wave_step(down, os[j]);
-                else if (j == depth - 1)
+                if (j >= depth) {
+                    float q = resampler_wave_step(down, os[j]);
+                    os[j - depth] = q;
+                    if (host && j == out_at) {
+                        // in[out_next] is still the input: out is written behind in.
+                        out[out_next] = host_output_step(output_hp, mix, volume, bypass, in[out_next], q);
+                        ++out_next;
+                        out_at += f;
+                    }
+                } else if (j == depth - 1)
                     resampler_wave_start(e.downsampler, down, os);
             }
         };
@@ -336,6 +366,11 @@ __attribute__((always_inline)) static inline void oversampled_steps(engine& e, f
     }
     if (waves)
         resampler_wave_finish(e.downsampler, down, os, count);
+    if (waves && host) {
+        // The kept samples the wave's end gave.
+        for (int32_t i = out_next; i < count / f; ++i)
+            out[i] = host_output_step(output_hp, mix, volume, bypass, in[i], os[kept_first + i * f]);
+    }
     if (clip_moves || tone_moves)
         control_glide_end(glide, e.clipper, e.tone);
     if (clip_moves && planned == groups) {
@@ -429,22 +464,11 @@ __attribute__((always_inline)) static inline void process_runs(engine& e, const 
             oversampled_run<avx, false, true>(e, nullptr, run, in, out);
         } else {
             if (count > 2 * resampler_wave_depth) {
-                // Zero insertion as resampler_stuff does it, each input sample
-                // filtered on its way in.
-                float* os = e.os_buffer;
-                float gain = (float)f;
+                // Zero insertion as resampler_stuff does it: the loop stuffs
+                // the filtered input samples as it goes.
                 for (int32_t t = 0; t < count; ++t)
-                    os[t] = 0.0f;
-                for (int32_t i = 0; i < run; ++i)
-                    os[i * f] = host_input_step(e.input_hp, in[i]) * gain;
-                oversampled_run<avx, true, false>(e, os, count);
-                // One output per group of f, as resampler_pick keeps them: a
-                // run holds whole groups, so the decimation phase comes back
-                // to where it started.
-                const float* kept = os + e.downsampler.counter;
-                // in[i] is still the input here: out[i] is written after it is read.
-                for (int32_t i = 0; i < run; ++i)
-                    out[i] = host_output_step(e.output_hp, e.mix, e.volume, e.bypass, in[i], kept[i * f]);
+                    e.os_buffer[t] = 0.0f;
+                oversampled_run<avx, true, true>(e, e.os_buffer, count, in, out);
             } else {
                 // Too short a run for the waves to start and end inside it.
                 for (int32_t i = 0; i < run; ++i)
