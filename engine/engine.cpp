@@ -231,6 +231,8 @@ __attribute__((always_inline)) static inline void oversampled_steps(engine& e, f
     f4 drive, corner_a, corner_b, position;
     if (clip_moves || tone_moves) {
         control_glide_begin(glide, e.clipper, e.tone);
+        if (tone_moves)
+            tone_plan_begin(e.tone, tone_work);
         int lanes = groups > 1 ? 4 : last_lanes;
         control_glide_group(glide, lanes, drive, corner_a, corner_b, position);
         if (clip_moves) {
@@ -240,7 +242,7 @@ __attribute__((always_inline)) static inline void oversampled_steps(engine& e, f
             node_ready[0] = false;
         }
         if (tone_moves)
-            tone_plan_group(e.tone, tone[0], position);
+            tone_plan_group(e.tone, tone_work, tone[0], position);
     }
 
     // With oversampling: the zero-stuffed position of the next host sample in
