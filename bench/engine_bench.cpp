@@ -1,8 +1,9 @@
 // Cost of the engine per host sample, natively, with the denormal flags the
 // plug-in formats set, read against two yardsticks measured in the same run:
 //   - the floor: the clipping stage's per-sample solve alone, with steady
-//     controls, on the same signal already filtered and oversampled.  Its
-//     loop-carried chain is what no reordering of the engine can hide.
+//     controls, on the same signal already filtered and oversampled, built
+//     in the same instruction encoding as the engine takes (SSE2 or AVX).
+//     Its loop-carried chain is what no reordering of the engine can hide.
 //   - the plain definition: every coefficient every oversampled sample, the
 //     resampler sections as a scalar chain (tests/support/engine_plain.h).
 // "Moving" sweeps Drive, Tone and Heat over their whole range twice a second,
@@ -69,24 +70,44 @@ static void prepare(bench_case& c)
     }
 }
 
+// The floor's loop, in the same encoding as the engine's own loops take.
+__attribute__((always_inline)) static inline void floor_slice(bench_case& c)
+{
+    size_t block = (size_t)c.block, count = c.in.size() / block;
+    clipper_coeffs4 coeffs;
+    clipper_coeffs_of(c.e.clipper, coeffs);
+    clipper_state s = {c.e.clipper.S0, c.e.clipper.S1, c.e.clipper.S2, c.e.clipper.S3};
+    size_t f = (size_t)c.e.os_factor;
+    for (int64_t done = 0; done < slice_samples; done += c.block) {
+        size_t offset = (c.at++ % count) * block * f;
+        for (size_t j = 0; j < block * f; ++j)
+            c.out[offset + j] = clipper_solve(coeffs, 0, s, c.os[offset + j]);
+    }
+    c.e.clipper.S0 = s.S0;
+    c.e.clipper.S1 = s.S1;
+    c.e.clipper.S2 = s.S2;
+    c.e.clipper.S3 = s.S3;
+}
+
+__attribute__((noinline)) static void floor_slice_sse2(bench_case& c)
+{
+    floor_slice(c);
+}
+
+__attribute__((noinline, target("avx,prefer-vector-width=128"))) static void floor_slice_avx(bench_case& c)
+{
+    floor_slice(c);
+}
+
 static void run_slice(bench_case& c)
 {
     float fs = (float)c.rate;
     size_t block = (size_t)c.block, count = c.in.size() / block;
     if (c.kind == kind_floor) {
-        clipper_coeffs4 coeffs;
-        clipper_coeffs_of(c.e.clipper, coeffs);
-        clipper_state s = {c.e.clipper.S0, c.e.clipper.S1, c.e.clipper.S2, c.e.clipper.S3};
-        size_t f = (size_t)c.e.os_factor;
-        for (int64_t done = 0; done < slice_samples; done += c.block) {
-            size_t offset = (c.at++ % count) * block * f;
-            for (size_t j = 0; j < block * f; ++j)
-                c.out[offset + j] = clipper_solve(coeffs, 0, s, c.os[offset + j]);
-        }
-        c.e.clipper.S0 = s.S0;
-        c.e.clipper.S1 = s.S1;
-        c.e.clipper.S2 = s.S2;
-        c.e.clipper.S3 = s.S3;
+        if (c.e.use_avx)
+            floor_slice_avx(c);
+        else
+            floor_slice_sse2(c);
         return;
     }
     for (int64_t done = 0; done < slice_samples; done += c.block) {
@@ -139,8 +160,8 @@ int main(int argc, char** argv)
         cases[i].best_ns = slices[i].best_ns;
     denormals_flush_end(saved);
 
-    std::printf("engine_bench: ns per host sample, fastest of %d slices of %lld samples each\n\n", rounds,
-                (long long)slice_samples);
+    std::printf("engine_bench: ns per host sample, fastest of %d slices of %lld samples each, %s encoding\n\n",
+                rounds, (long long)slice_samples, cases[0].e.use_avx ? "AVX" : "SSE2");
     std::printf("%-7s %-6s %8s %8s %8s %8s %8s | %9s %9s %9s %9s %8s\n", "rate", "block", "floor", "steady", "moving",
                 "plain-st", "plain-mv", "mv/st", "st/floor", "st/plain", "mv/plain", "gliding");
     for (int rate : rates) {

@@ -99,7 +99,7 @@ static inline f4 approx_sin_turns4(f4 x)
     return sin_of_fraction4(frac_turns4(x));
 }
 
-static inline f4 approx_tan_turns4(f4 x)
+__attribute__((always_inline)) static inline f4 approx_tan_turns4(f4 x)
 {
     // The callers' arguments lie in [0, 0.25), where frac_turns gives x
     // itself (x - (0 - 0)), for x and for x + 0.25 alike.
@@ -110,7 +110,7 @@ static inline f4 approx_tan_turns4(f4 x)
     return f4_mul(approx_sin_turns4(x), approx_rcp4(approx_sin_turns4(x_quarter)));
 }
 
-static inline f4 approx_sqrt4(f4 x)
+__attribute__((always_inline)) static inline f4 approx_sqrt4(f4 x)
 {
     i4 X = bits4_of(x);
     i4 k = _mm_and_si128(_mm_srli_epi32(X, 29), _mm_set1_epi32(3));
@@ -135,12 +135,15 @@ static inline f4 approx_omega3_4(f4 x)
     f4 cubic = f4_add(
         f4_mul(f4_add(f4_mul(f4_add(f4_mul(f4_set(-0.0013142931f), x), f4_set(0.047759313f)), x), f4_set(0.36319527f)), x),
         f4_set(0.63131833f));
-    f4 large = f4_add(f4_mul(approx_log2_bracket4(x), f4_set(-0.6931472f)), x);
-    f4 w = f4_select(_mm_cmplt_ps(x, f4_set(8.0f)), cubic, large);
+    f4 small = _mm_cmplt_ps(x, f4_set(8.0f));
+    // The planned arguments rarely reach 8: then only the cubic is needed.
+    f4 w = cubic;
+    if (_mm_movemask_ps(small) != 0xF)
+        w = f4_select(small, cubic, f4_add(f4_mul(approx_log2_bracket4(x), f4_set(-0.6931472f)), x));
     return _mm_andnot_ps(_mm_cmplt_ps(x, f4_set(-3.3414595f)), w);
 }
 
-static inline f4 approx_omega4_4(f4 x)
+__attribute__((always_inline)) static inline f4 approx_omega4_4(f4 x)
 {
     f4 y = approx_omega3_4(x);
     f4 z = approx_pow2_4(f4_mul(f4_sub(x, y), f4_set(1.442695f)));

@@ -63,6 +63,10 @@ __attribute__((always_inline)) static inline void clipper_plan_linear(clipper_st
     _mm_storeu_ps(t.e2, f4_mul(f4_neg(w.c1), r1));
     _mm_storeu_ps(t.m, w.m);
     _mm_storeu_ps(t.e3, f4_add(f4_mul(f4_sub(f4_sub(f4_mul(w.e1, G1), G1), w.G2), w.m), r2));
+
+    // Settled once both capacitances stood still over the last sample.
+    f4 still = _mm_and_ps(_mm_cmpeq_ps(w.a1, _mm_setzero_ps()), _mm_cmpeq_ps(w.a2, _mm_setzero_ps()));
+    c.coeffs_settled = (_mm_movemask_ps(still) >> (w.lanes - 1)) & 1;
 }
 
 // Phase 3: the junction law of the linear estimate.
@@ -80,8 +84,10 @@ __attribute__((always_inline)) static inline void clipper_plan_junction(clipper_
     _mm_storeu_ps(t.W1, approx_omega4_4(L1));
 }
 
-// Phase 4: the input-side node, used while the output sits on a rail.
-__attribute__((always_inline)) static inline void clipper_plan_node(clipper_stage& c, clipper_plan_work& w, clipper_coeffs4& t)
+// Phase 4: the input-side node, used only while the output sits on a rail:
+// the engine runs it for a group when a sample of the group first reaches
+// one, or when the stage takes over the group's coefficients.
+__attribute__((always_inline)) static inline void clipper_plan_node(const clipper_plan_work& w, clipper_coeffs4& t)
 {
     f4 r3 = approx_rcp4(f4_add(f4_mul(f4_add(f4_mul(w.e1, f4_set(inv_4700)), w.G2), w.R), f4_set(1.0f)));
     f4 n = f4_mul(w.R, r3);
@@ -97,10 +103,6 @@ __attribute__((always_inline)) static inline void clipper_plan_node(clipper_stag
     _mm_storeu_ps(t.e7, f4_mul(approx_rcp4(n), f4_set(junction_volts)));
     _mm_storeu_ps(t.L2, L2);
     _mm_storeu_ps(t.W2, approx_omega4_4(L2));
-
-    // Settled once both capacitances stood still over the last sample.
-    f4 still = _mm_and_ps(_mm_cmpeq_ps(w.a1, _mm_setzero_ps()), _mm_cmpeq_ps(w.a2, _mm_setzero_ps()));
-    c.coeffs_settled = (_mm_movemask_ps(still) >> (w.lanes - 1)) & 1;
 }
 
 // All four phases at once.
@@ -111,5 +113,5 @@ __attribute__((always_inline)) static inline void clipper_plan_group(clipper_sta
     clipper_plan_controls(c, w, drive, corner_a, corner_b, lanes);
     clipper_plan_linear(c, w, t);
     clipper_plan_junction(w, t);
-    clipper_plan_node(c, w, t);
+    clipper_plan_node(w, t);
 }

@@ -82,8 +82,12 @@ void clipper_adopt_lane(clipper_stage& c, const clipper_coeffs4& t, int l);
 // The current coefficients, in lane 0.
 void clipper_coeffs_of(const clipper_stage& c, clipper_coeffs4& one);
 
-// One sample through the stage with the coefficients of lane l.
-__attribute__((always_inline)) static inline float clipper_solve(const clipper_coeffs4& c, int l, clipper_state& s, float v)
+// One sample through the stage with the coefficients of lane l.  The
+// input-side node's coefficients (n to W2) are read only while the output
+// sits on a rail: before the first such read, rail_ahead() may fill them in.
+template <class rail_ahead_fn>
+__attribute__((always_inline)) static inline float clipper_solve(const clipper_coeffs4& c, int l, clipper_state& s,
+                                                                  float v, rail_ahead_fn&& rail_ahead)
 {
     float k = c.k[l];
     float u0 = s.S0 * k + s.S2;
@@ -100,6 +104,7 @@ __attribute__((always_inline)) static inline float clipper_solve(const clipper_c
 
     float out, node;
     if (y > rail_high || y < rail_low) {
+        rail_ahead();
         float lim, base;
         if (y > rail_high) {
             out = rail_high;
@@ -128,4 +133,9 @@ __attribute__((always_inline)) static inline float clipper_solve(const clipper_c
     s.S2 = k * s.S0 - u0;
     s.S3 = k * t - u1;
     return out;
+}
+
+__attribute__((always_inline)) static inline float clipper_solve(const clipper_coeffs4& c, int l, clipper_state& s, float v)
+{
+    return clipper_solve(c, l, s, v, [] {});
 }

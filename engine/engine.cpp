@@ -2,6 +2,7 @@
 
 #include "clipper_plan.h"
 #include "control_glide.h"
+#include "cpu_features.h"
 #include "tone_plan.h"
 
 static const float level_cutoff = 3.1830971f;    // 50 ms
@@ -25,6 +26,7 @@ void engine_init(engine& e)
     smoother_set_cutoff(e.volume.settings, level_cutoff, 0.0f);
     smoother_set_cutoff(e.bypass.settings, level_cutoff, 0.0f);
     e.sample_rate = 0.0f;
+    e.use_avx = cpu_runs_avx();
 }
 
 // The smallest integer factor that brings the rate to 176.4 kHz, at most 16.
@@ -189,12 +191,14 @@ __attribute__((always_inline)) static inline float host_output_step(highpass1* h
 // the solve and the downsampler's just behind it, in the same loop: os holds
 // the zero-stuffed input and ends up holding the filtered output, each
 // sample passing through both filters and the stages in the order a
-// sample-by-sample loop takes.  With `host` (no oversampling), the host-rate
-// steps join the loop too: the run reads in and writes out, and os is unused.
-// Not inlined, so that no caller's frame grows past one page: a larger
-// frame would call the Windows stack probe.
+// sample-by-sample loop takes.  With `host`, the host-rate steps join the
+// loop too and the run reads in and writes out: without oversampling os is
+// unused; with it, os comes zeroed, each input sample is filtered and
+// stuffed into os just before the upsampler's wave takes it, and each kept
+// sample of the downsampler goes through the output steps as it comes out.
 template <bool clip_moves, bool tone_moves, bool waves, bool host>
-__attribute__((noinline)) static void oversampled_run(engine& e, float* os, int32_t count, const float* in, float* out)
+__attribute__((always_inline)) static inline void oversampled_steps(engine& e, float* os, int32_t count,
+                                                                    const float* in, float* out)
 {
     enum { depth = resampler_wave_depth };
     highpass1 input_hp[2] = {e.input_hp[0], e.input_hp[1]};
@@ -205,16 +209,15 @@ __attribute__((noinline)) static void oversampled_run(engine& e, float* os, int3
     const smoother_settings& heat = e.heat_gain.settings;
     float heat_state = e.heat_gain.state, heat_target = e.heat_gain.target;
 
-    resampler_wave up, down;
-    if (waves)
-        resampler_wave_start(e.upsampler, up, os);
-
     // Planned groups alternate between two slots; a stage at rest keeps its
     // one set in lane 0 of slot 0.  Once every glide has ended, planning
     // stops: the groups from `planned` on use the resting sets.
     clipper_coeffs4 clip[2], clip_rest;
     tone_coeffs4 tone[2], tone_rest;
-    clipper_plan_work clip_work;
+    // The clipper's plan work is kept per slot: the input-side node of a
+    // group is planned only once the group needs it (clipper_plan.h).
+    clipper_plan_work clip_work[2];
+    bool node_ready[2] = {true, true};
     tone_plan_work tone_work;
     if (!clip_moves)
         clipper_coeffs_of(e.clipper, clip[0]);
@@ -228,13 +231,39 @@ __attribute__((noinline)) static void oversampled_run(engine& e, float* os, int3
     f4 drive, corner_a, corner_b, position;
     if (clip_moves || tone_moves) {
         control_glide_begin(glide, e.clipper, e.tone);
+        if (tone_moves)
+            tone_plan_begin(e.tone, tone_work);
         int lanes = groups > 1 ? 4 : last_lanes;
         control_glide_group(glide, lanes, drive, corner_a, corner_b, position);
-        if (clip_moves)
-            clipper_plan_group(e.clipper, clip[0], drive, corner_a, corner_b, lanes);
+        if (clip_moves) {
+            clipper_plan_controls(e.clipper, clip_work[0], drive, corner_a, corner_b, lanes);
+            clipper_plan_linear(e.clipper, clip_work[0], clip[0]);
+            clipper_plan_junction(clip_work[0], clip[0]);
+            node_ready[0] = false;
+        }
         if (tone_moves)
-            tone_plan_group(e.tone, tone[0], position);
+            tone_plan_group(e.tone, tone_work, tone[0], position);
     }
+
+    // With oversampling: the zero-stuffed position of the next host sample in
+    // and the position of the next sample the decimation keeps, as
+    // resampler_pick keeps them; both are host samples in_next and out_next
+    // of the run.  A run holds whole groups of f, so the decimation phase
+    // comes back to where it started.
+    int32_t f = e.os_factor;
+    float gain = (float)f;
+    int32_t in_next = 0, in_at = 0, out_next = 0;
+    int32_t kept_first = e.downsampler.counter;
+    int32_t out_at = kept_first + depth;
+    if (waves && host) {
+        // Those the wave's start takes.
+        for (; in_at < depth; in_at += f)
+            os[in_at] = host_input_step(input_hp, in[in_next++]) * gain;
+    }
+
+    resampler_wave up, down;
+    if (waves)
+        resampler_wave_start(e.upsampler, up, os);
     for (int32_t g = 0; g < groups; ++g) {
         bool plan_g = g < planned;
         const clipper_coeffs4& cc = !clip_moves ? clip[0] : plan_g ? clip[g & 1] : clip_rest;
@@ -245,24 +274,40 @@ __attribute__((noinline)) static void oversampled_run(engine& e, float* os, int3
             if (waves) {
                 // Upsampler: the step that takes sample j + depth finishes sample j;
                 // the wave's end finishes the last depth samples at once.
-                if (j + depth < count)
+                if (j + depth < count) {
+                    if (host && j + depth == in_at) {
+                        os[in_at] = host_input_step(input_hp, in[in_next++]) * gain;
+                        in_at += f;
+                    }
                     os[j] = resampler_wave_step(up, os[j + depth]);
-                else if (j + depth == count)
+                } else if (j + depth == count)
                     resampler_wave_finish(e.upsampler, up, os, count);
             }
-            float v = host ? host_input_step(input_hp, in[j]) : os[j];
-            float y = clipper_solve(cc, clip_moves ? l & clip_lanes : 0, cs, v);
+            float v = host && !waves ? host_input_step(input_hp, in[j]) : os[j];
+            float y = clipper_solve(cc, clip_moves ? l & clip_lanes : 0, cs, v, [&]() __attribute__((always_inline)) {
+                if (clip_moves && plan_g && !node_ready[g & 1]) {
+                    clipper_plan_node(clip_work[g & 1], clip[g & 1]);
+                    node_ready[g & 1] = true;
+                }
+            });
             heat_state = smoother_step(heat, heat_state, heat_target);
             float t = tone_solve(tc, tone_moves ? l & tone_lanes : 0, ts, y * heat_state);
-            if (host)
+            if (host && !waves)
                 out[j] = host_output_step(output_hp, mix, volume, bypass, in[j], t);
             else
                 os[j] = t;
             if (waves) {
                 // Downsampler: sample j goes in, sample j - depth comes out.
-                if (j >= depth)
-                    os[j - depth] = resampler_wave_step(down, os[j]);
-                else if (j == depth - 1)
+                if (j >= depth) {
+                    float q = resampler_wave_step(down, os[j]);
+                    os[j - depth] = q;
+                    if (host && j == out_at) {
+                        // in[out_next] is still the input: out is written behind in.
+                        out[out_next] = host_output_step(output_hp, mix, volume, bypass, in[out_next], q);
+                        ++out_next;
+                        out_at += f;
+                    }
+                } else if (j == depth - 1)
                     resampler_wave_start(e.downsampler, down, os);
             }
         };
@@ -282,23 +327,23 @@ __attribute__((noinline)) static void oversampled_run(engine& e, float* os, int3
         tone_coeffs4& tone_next = tone[next & 1];
         if (clip_moves || tone_moves)
             control_glide_group(glide, next_lanes, drive, corner_a, corner_b, position);
-        if (clip_moves)
-            clipper_plan_controls(e.clipper, clip_work, drive, corner_a, corner_b, next_lanes);
+        if (clip_moves) {
+            clipper_plan_controls(e.clipper, clip_work[next & 1], drive, corner_a, corner_b, next_lanes);
+            node_ready[next & 1] = false;
+        }
         if (tone_moves)
             tone_plan_position(tone_work, tone_next, position);
         step(0);
         if (clip_moves)
-            clipper_plan_linear(e.clipper, clip_work, clip_next);
+            clipper_plan_linear(e.clipper, clip_work[next & 1], clip_next);
         if (tone_moves)
             tone_plan_prewarp(e.tone, tone_work, tone_next);
         step(1);
         if (clip_moves)
-            clipper_plan_junction(clip_work, clip_next);
+            clipper_plan_junction(clip_work[next & 1], clip_next);
         if (tone_moves)
             tone_plan_first_node(e.tone, tone_work, tone_next);
         step(2);
-        if (clip_moves)
-            clipper_plan_node(e.clipper, clip_work, clip_next);
         if (tone_moves)
             tone_plan_other_nodes(e.tone, tone_work, tone_next);
         step(3);
@@ -310,6 +355,8 @@ __attribute__((noinline)) static void oversampled_run(engine& e, float* os, int3
             planned = next + 1;
             control_glide_end(glide, e.clipper, e.tone);
             if (clip_moves) {
+                if (!node_ready[next & 1])
+                    clipper_plan_node(clip_work[next & 1], clip_next);
                 clipper_adopt_lane(e.clipper, clip_next, 3);
                 clipper_coeffs_of(e.clipper, clip_rest);
             }
@@ -321,10 +368,19 @@ __attribute__((noinline)) static void oversampled_run(engine& e, float* os, int3
     }
     if (waves)
         resampler_wave_finish(e.downsampler, down, os, count);
+    if (waves && host) {
+        // The kept samples the wave's end gave.
+        for (int32_t i = out_next; i < count / f; ++i)
+            out[i] = host_output_step(output_hp, mix, volume, bypass, in[i], os[kept_first + i * f]);
+    }
     if (clip_moves || tone_moves)
         control_glide_end(glide, e.clipper, e.tone);
-    if (clip_moves && planned == groups)
-        clipper_adopt_lane(e.clipper, clip[(groups - 1) & 1], last_lanes - 1);
+    if (clip_moves && planned == groups) {
+        int last = (groups - 1) & 1;
+        if (!node_ready[last])
+            clipper_plan_node(clip_work[last], clip[last]);
+        clipper_adopt_lane(e.clipper, clip[last], last_lanes - 1);
+    }
     if (tone_moves && planned == groups)
         tone_adopt_lane(e.tone, tone[(groups - 1) & 1], last_lanes - 1);
 
@@ -348,18 +404,46 @@ __attribute__((noinline)) static void oversampled_run(engine& e, float* os, int3
     }
 }
 
-template <bool waves, bool host>
-static void oversampled_run(engine& e, float* os, int32_t count, const float* in = nullptr, float* out = nullptr)
+// The steps built twice, in the SSE2 and in the AVX encoding (cpu_features.h).
+// Not inlined, so that no caller's frame grows past one page: a larger
+// frame would call the Windows stack probe.
+template <bool clip_moves, bool tone_moves, bool waves, bool host>
+__attribute__((noinline)) static void oversampled_run_sse2(engine& e, float* os, int32_t count, const float* in,
+                                                           float* out)
+{
+    oversampled_steps<clip_moves, tone_moves, waves, host>(e, os, count, in, out);
+}
+
+template <bool clip_moves, bool tone_moves, bool waves, bool host>
+__attribute__((noinline, target("avx,prefer-vector-width=128"))) static void oversampled_run_avx(
+    engine& e, float* os, int32_t count, const float* in, float* out)
+{
+    oversampled_steps<clip_moves, tone_moves, waves, host>(e, os, count, in, out);
+}
+
+template <bool avx, bool clip_moves, bool tone_moves, bool waves, bool host>
+__attribute__((always_inline)) static inline void oversampled_run_in(engine& e, float* os, int32_t count,
+                                                                     const float* in, float* out)
+{
+    if (avx)
+        oversampled_run_avx<clip_moves, tone_moves, waves, host>(e, os, count, in, out);
+    else
+        oversampled_run_sse2<clip_moves, tone_moves, waves, host>(e, os, count, in, out);
+}
+
+template <bool avx, bool waves, bool host>
+__attribute__((always_inline)) static inline void oversampled_run(engine& e, float* os, int32_t count,
+                                                                  const float* in = nullptr, float* out = nullptr)
 {
     bool clip_moves = clipper_moving(e.clipper), tone_moves = tone_moving(e.tone);
     if (clip_moves && tone_moves)
-        oversampled_run<true, true, waves, host>(e, os, count, in, out);
+        oversampled_run_in<avx, true, true, waves, host>(e, os, count, in, out);
     else if (clip_moves)
-        oversampled_run<true, false, waves, host>(e, os, count, in, out);
+        oversampled_run_in<avx, true, false, waves, host>(e, os, count, in, out);
     else if (tone_moves)
-        oversampled_run<false, true, waves, host>(e, os, count, in, out);
+        oversampled_run_in<avx, false, true, waves, host>(e, os, count, in, out);
     else
-        oversampled_run<false, false, waves, host>(e, os, count, in, out);
+        oversampled_run_in<avx, false, false, waves, host>(e, os, count, in, out);
 }
 
 // The block goes through the stages a run of host samples at a time: input
@@ -367,7 +451,8 @@ static void oversampled_run(engine& e, float* os, int32_t count, const float* in
 // sees its samples in the same order as a sample-by-sample loop would, so
 // the output is the same to the bit, and each stage's loop stays small
 // enough for the processor to overlap its steps.
-void engine_process(engine& e, const float* in, float* out, int32_t n)
+template <bool avx>
+__attribute__((always_inline)) static inline void process_runs(engine& e, const float* in, float* out, int32_t n)
 {
     int32_t f = e.os_factor;
     int32_t run_max = engine_os_buffer_length / f;
@@ -378,30 +463,48 @@ void engine_process(engine& e, const float* in, float* out, int32_t n)
 
         if (f < 2) {
             // Without oversampling the whole path is one loop.
-            oversampled_run<false, true>(e, nullptr, run, in, out);
+            oversampled_run<avx, false, true>(e, nullptr, run, in, out);
         } else {
-            for (int32_t i = 0; i < run; ++i)
-                host_run[i] = host_input_step(e.input_hp, in[i]);
-
             if (count > 2 * resampler_wave_depth) {
-                resampler_stuff(e.upsampler, host_run, e.os_buffer, run);
-                oversampled_run<true, false>(e, e.os_buffer, count);
-                // One output per group of f: the filtered first sample of the group.
-                resampler_pick(e.downsampler, e.os_buffer, count, host_run);
+                // Zero insertion as resampler_stuff does it: the loop stuffs
+                // the filtered input samples as it goes.
+                for (int32_t t = 0; t < count; ++t)
+                    e.os_buffer[t] = 0.0f;
+                oversampled_run<avx, true, true>(e, e.os_buffer, count, in, out);
             } else {
                 // Too short a run for the waves to start and end inside it.
+                for (int32_t i = 0; i < run; ++i)
+                    host_run[i] = host_input_step(e.input_hp, in[i]);
                 resampler_process(e.upsampler, host_run, e.os_buffer, run);
-                oversampled_run<false, false>(e, e.os_buffer, count);
+                oversampled_run<avx, false, false>(e, e.os_buffer, count);
                 resampler_process(e.downsampler, e.os_buffer, host_run, count);
+                for (int32_t i = 0; i < run; ++i)
+                    out[i] = host_output_step(e.output_hp, e.mix, e.volume, e.bypass, in[i], host_run[i]);
             }
-
-            // in[i] is still the input here: out[i] is written after it is read.
-            for (int32_t i = 0; i < run; ++i)
-                out[i] = host_output_step(e.output_hp, e.mix, e.volume, e.bypass, in[i], host_run[i]);
         }
 
         in += run;
         out += run;
         n -= run;
     }
+}
+
+__attribute__((noinline)) static void process_runs_sse2(engine& e, const float* in, float* out, int32_t n)
+{
+    process_runs<false>(e, in, out, n);
+}
+
+__attribute__((noinline, target("avx,prefer-vector-width=128"))) static void process_runs_avx(engine& e,
+                                                                                              const float* in,
+                                                                                              float* out, int32_t n)
+{
+    process_runs<true>(e, in, out, n);
+}
+
+void engine_process(engine& e, const float* in, float* out, int32_t n)
+{
+    if (e.use_avx)
+        process_runs_avx(e, in, out, n);
+    else
+        process_runs_sse2(e, in, out, n);
 }

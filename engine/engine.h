@@ -34,6 +34,8 @@ struct engine {
     float os_buffer[engine_os_buffer_length];  // a run of host samples, oversampled
     float values[param_count];  // last plain value applied per parameter
     float sample_rate;
+    // Run the AVX-encoded build of the loops (cpu_features.h); the same bits either way.
+    bool use_avx;
 };
 
 // What the engine makes of one input sample.  A sample that is no number

@@ -10,7 +10,14 @@
 // What one phase hands to the next.
 struct tone_plan_work {
     f4 pos, ga, gsum, gin, x, w, G, k1, k2, a;
+    f4 inv_ct;  // approx_rcp of the capacitance, the same for every group
 };
+
+// Before the first group of a run.
+static inline void tone_plan_begin(const tone_stage& t, tone_plan_work& w)
+{
+    w.inv_ct = approx_rcp4(f4_set(t.Ct));
+}
 
 // Phase 1: from the smoothed positions of the group's samples
 // (control_glide.h), the conductances along the pot.
@@ -47,7 +54,7 @@ static inline f4 tone_prewarp_mid4(f4 pos)
         f4_set(-23858.0f));
 }
 
-static inline f4 tone_prewarp_high4(f4 pos)
+__attribute__((always_inline)) static inline f4 tone_prewarp_high4(f4 pos)
 {
     return f4_add(approx_pow2_4(f4_add(f4_mul(f4_set(61.537872f), pos), f4_set(-49.595997f))), f4_set(1298.7429f));
 }
@@ -68,7 +75,7 @@ __attribute__((always_inline)) static inline void tone_plan_prewarp(tone_stage& 
         hz = f4_select(in_low, tone_prewarp_low4(pos),
                        f4_select(in_mid, tone_prewarp_mid4(pos), tone_prewarp_high4(pos)));
     f4 fp = f4_mul(hz, f4_set(capacitance));
-    f4 u = f4_mul(approx_rcp4(f4_set(t.Ct)), fp);
+    f4 u = f4_mul(w.inv_ct, fp);
     w.w = f4_mul(f4_min_of(u, f4_set(t.fs_limit)), f4_set(3.1415927f));
     w.x = f4_mul(f4_mul(f4_set(t.inv_fs), w.w), f4_set(0.15915494f));
     _mm_storeu_ps(c.fp, fp);
@@ -109,10 +116,10 @@ __attribute__((always_inline)) static inline void tone_plan_other_nodes(tone_sta
     t.coeffs_settled = true;
 }
 
-// All four phases at once.
-__attribute__((always_inline)) static inline void tone_plan_group(tone_stage& t, tone_coeffs4& c, f4 position)
+// All four phases at once, after tone_plan_begin.
+__attribute__((always_inline)) static inline void tone_plan_group(tone_stage& t, tone_plan_work& w, tone_coeffs4& c,
+                                                                  f4 position)
 {
-    tone_plan_work w;
     tone_plan_position(w, c, position);
     tone_plan_prewarp(t, w, c);
     tone_plan_first_node(t, w, c);

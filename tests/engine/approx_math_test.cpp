@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "approx_math.h"
+#include "approx_math4.h"
 #include "highpass1.h"
 #include "engine_fixture.h"
 #include "param_smoother.h"
@@ -161,6 +162,24 @@ static double highpass_gain(float fs, float fc, double f)
             peak = std::fmax(peak, std::fabs(y));
     }
     return peak;
+}
+
+// The wide omega skips its large-argument branch when no lane needs it; each
+// lane must still give the scalar function's bits, whichever way it goes.
+TEST(approx_math, wide_omega_matches_scalar_in_every_lane)
+{
+    const float groups[][4] = {
+        {-5.0f, -3.3414595f, 0.0f, 7.9999995f},     // all below 8: the cubic alone
+        {-3.5f, 7.9999995f, 8.0f, 12.5f},           // both branches in one register
+        {8.0f, 40.0f, 1e6f, 2e9f},                  // all at or above 8
+        {1.0f, __builtin_nanf(""), 2.0f, 3.0f},     // a NaN takes the large branch
+    };
+    for (const auto& g : groups) {
+        float lanes[4];
+        _mm_storeu_ps(lanes, approx_omega4_4(_mm_loadu_ps(g)));
+        for (int l = 0; l < 4; ++l)
+            EXPECT_EQ(bits_of(lanes[l]), bits_of(approx_omega4(g[l]))) << "omega of " << g[l];
+    }
 }
 
 TEST(highpass1, cutoff_and_constant_input)

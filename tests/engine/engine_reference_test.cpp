@@ -1,6 +1,8 @@
 // engine_process runs its stages a run at a time, the resamplers as a
 // diagonal wave, and the coefficients of gliding controls planned four
-// samples at a time ahead of the solve, or not at all while they rest.
+// samples at a time ahead of the solve, or not at all while they rest; its
+// loops are built in the SSE2 and, where the processor runs it, the AVX
+// encoding.
 // These tests hold it to the plain sample-by-sample definition of the engine,
 // bit for bit, while the controls move in every pattern those paths tell
 // apart.
@@ -11,6 +13,7 @@
 
 #include "denormal_scope.h"
 #include "engine_fixture.h"
+#include "cpu_features.h"
 #include "engine_plain.h"
 
 namespace {
@@ -79,29 +82,36 @@ TEST_P(engine_reference, same_bits_as_the_plain_definition)
     in[in.size() / 3 + 50] = INFINITY;
     in[in.size() / 2] = -3e38f;
 
-    for (const schedule_case& schedule : schedules) {
-        engine fast, plain;
-        engine_start(fast, fs);
-        plain = fast;
-        std::vector<float> fast_out(in.size()), plain_out(in.size());
-        const std::vector<int>& sizes = schedule.block_sizes;
-        size_t done = 0;
-        for (int block = 0; done < in.size(); ++block) {
-            size_t n = std::min(in.size() - done, (size_t)sizes[(size_t)block % sizes.size()]);
-            schedule.apply(fast, block);
-            schedule.apply(plain, block);
-            if (block % 3 == 0) {
-                // In place.
-                std::copy(in.begin() + (long)done, in.begin() + (long)(done + n), fast_out.begin() + (long)done);
-                engine_process(fast, &fast_out[done], &fast_out[done], (int32_t)n);
-            } else {
-                engine_process(fast, &in[done], &fast_out[done], (int32_t)n);
+    bool encodings[] = {false, true};
+    for (bool avx : encodings) {
+        for (const schedule_case& schedule : schedules) {
+            if (avx && !cpu_runs_avx())
+                continue;
+            engine fast, plain;
+            engine_start(fast, fs);
+            fast.use_avx = avx;
+            plain = fast;
+            std::vector<float> fast_out(in.size()), plain_out(in.size());
+            const std::vector<int>& sizes = schedule.block_sizes;
+            size_t done = 0;
+            for (int block = 0; done < in.size(); ++block) {
+                size_t n = std::min(in.size() - done, (size_t)sizes[(size_t)block % sizes.size()]);
+                schedule.apply(fast, block);
+                schedule.apply(plain, block);
+                if (block % 3 == 0) {
+                    // In place.
+                    std::copy(in.begin() + (long)done, in.begin() + (long)(done + n), fast_out.begin() + (long)done);
+                    engine_process(fast, &fast_out[done], &fast_out[done], (int32_t)n);
+                } else {
+                    engine_process(fast, &in[done], &fast_out[done], (int32_t)n);
+                }
+                plain_process(plain, &in[done], &plain_out[done], (int)n);
+                done += n;
             }
-            plain_process(plain, &in[done], &plain_out[done], (int)n);
-            done += n;
+            for (size_t i = 0; i < in.size(); ++i)
+                ASSERT_EQ(bits_of(fast_out[i]), bits_of(plain_out[i]))
+                    << schedule.what << ", " << fs << " Hz, " << (avx ? "AVX" : "SSE2") << ", sample " << i;
         }
-        for (size_t i = 0; i < in.size(); ++i)
-            ASSERT_EQ(bits_of(fast_out[i]), bits_of(plain_out[i])) << schedule.what << ", " << fs << " Hz, sample " << i;
     }
     denormals_flush_end(saved);
 }
