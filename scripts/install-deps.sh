@@ -12,6 +12,8 @@ packages="
   lv2-dev lilv-utils sordi
   valgrind
   chromium
+  pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev
+  jalv xdotool x11-utils imagemagick
 "
 
 missing=""
