@@ -21,35 +21,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "webview_bridge.h"
+
 static const int channel_fd = 3;
 
-// window.chrome.webview as the page knows it: postMessage of a string, and
-// "message" events whose data is the string. What the page posts that is
-// not a string never leaves the page, as under WebView2.
-static const char bridge_script[] = R"js(
-(function () {
-  'use strict';
-  var listeners = new EventTarget();
-  var native = window.webkit.messageHandlers.vmo;
-  window.chrome = window.chrome || {};
-  window.chrome.webview = {
-    postMessage: function (message) {
-      if (typeof message === 'string') native.postMessage(message);
-    },
-    addEventListener: function (type, listener, options) {
-      listeners.addEventListener(type, listener, options);
-    },
-    removeEventListener: function (type, listener, options) {
-      listeners.removeEventListener(type, listener, options);
-    },
-  };
-  Object.defineProperty(window, '__vmo_deliver', {
-    value: function (text) {
-      listeners.dispatchEvent(new MessageEvent('message', { data: text }));
-    },
-  });
-})();
-)js";
 
 struct helper {
     WebKitWebView* view;
@@ -88,7 +63,7 @@ static void deliver_to_page(helper* h, const char* text)
     GVariantDict arguments;
     g_variant_dict_init(&arguments, NULL);
     g_variant_dict_insert(&arguments, "text", "s", text);
-    webkit_web_view_call_async_javascript_function(h->view, "window.__vmo_deliver(text);", -1,
+    webkit_web_view_call_async_javascript_function(h->view, WEBVIEW_BRIDGE_DELIVER, -1,
                                                    g_variant_dict_end(&arguments), NULL, NULL, NULL, NULL,
                                                    NULL);
 }
@@ -188,9 +163,9 @@ int main(int argc, char** argv)
     helper h = {};
     h.incoming = g_string_new(NULL);
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    g_signal_connect(content, "script-message-received::vmo", G_CALLBACK(on_page_message), &h);
-    webkit_user_content_manager_register_script_message_handler(content, "vmo");
-    WebKitUserScript* bridge = webkit_user_script_new(bridge_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+    g_signal_connect(content, "script-message-received::" WEBVIEW_BRIDGE_HANDLER, G_CALLBACK(on_page_message), &h);
+    webkit_user_content_manager_register_script_message_handler(content, WEBVIEW_BRIDGE_HANDLER);
+    WebKitUserScript* bridge = webkit_user_script_new(webview_bridge_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, NULL, NULL);
     webkit_user_content_manager_add_script(content, bridge);
     webkit_user_script_unref(bridge);
