@@ -13,7 +13,7 @@ packages="
   valgrind
   chromium
   pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev
-  jalv xdotool x11-utils imagemagick
+  jalv jackd2 xdotool x11-utils imagemagick
 "
 
 missing=""

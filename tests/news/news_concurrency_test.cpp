@@ -37,8 +37,15 @@ std::vector<int> run_workers()
         STARTUPINFOW startup = {};
         startup.cb = sizeof startup;
         if (!CreateProcessW(program.c_str(), &command[0], NULL, NULL, FALSE, CREATE_SUSPENDED, NULL, NULL,
-                            &startup, &workers[i]))
+                            &startup, &workers[i])) {
+            ADD_FAILURE() << "CreateProcessW failed with " << GetLastError();
+            for (int started = 0; started < i; ++started) {
+                TerminateProcess(workers[started].hProcess, 1);
+                CloseHandle(workers[started].hThread);
+                CloseHandle(workers[started].hProcess);
+            }
             return {};
+        }
         processes[i] = workers[i].hProcess;
     }
     for (PROCESS_INFORMATION& w : workers)
