@@ -30,6 +30,8 @@ static const size_t most_read_per_idle = (size_t)256 << 10;
 
 static bool bytes_append(editor_bytes* bytes, const char* data, size_t length)
 {
+    if (length == 0)
+        return true;
     if (bytes->length + length > bytes->capacity) {
         size_t capacity = bytes->capacity ? bytes->capacity : 4096;
         while (capacity < bytes->length + length)
@@ -178,7 +180,7 @@ static bool await_window(editor* e)
 {
     long long deadline = now_ms() + start_timeout_ms;
     for (;;) {
-        char* end = (char*)memchr(e->incoming.data, 0, e->incoming.length);
+        char* end = e->incoming.length ? (char*)memchr(e->incoming.data, 0, e->incoming.length) : NULL;
         if (end) {
             unsigned long window = 0;
             char tail = 0;
