@@ -28,7 +28,8 @@ static const int channel_fd = 3;
 
 struct helper {
     WebKitWebView* view;
-    GString* incoming;  // the start of a message not yet whole
+    GString* incoming;   // the start of a message not yet whole
+    bool window_gone;    // destroyed with the host's window
 };
 
 // Blocking: the plug-in takes messages in its idle time.
@@ -120,6 +121,14 @@ static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     return TRUE;
 }
 
+// The host may destroy its window, and ours inside it, before it closes the
+// plug-in's UI: there is nothing left to show then.
+static void on_window_destroyed(GtkWidget*, gpointer data)
+{
+    ((helper*)data)->window_gone = true;
+    gtk_main_quit();
+}
+
 static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer)
 {
     return TRUE;
@@ -180,6 +189,7 @@ int main(int argc, char** argv)
     g_signal_connect(h.view, "context-menu", G_CALLBACK(on_context_menu), NULL);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), &h);
     gtk_window_set_default_size(GTK_WINDOW(window), width, height);
     gtk_window_set_title(GTK_WINDOW(window), "Vellomarquin Overdrive");
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(h.view));
@@ -214,8 +224,11 @@ int main(int argc, char** argv)
     gtk_main();
 
     // The browser's own processes end with the view and its context.
-    webkit_web_view_terminate_web_process(h.view);
-    gtk_widget_destroy(window);
+    if (!h.window_gone) {
+        g_signal_handlers_disconnect_by_func(window, (gpointer)on_window_destroyed, &h);
+        webkit_web_view_terminate_web_process(h.view);
+        gtk_widget_destroy(window);
+    }
     g_object_unref(content);
     g_object_unref(context);
     g_string_free(h.incoming, TRUE);

@@ -183,4 +183,22 @@ TEST_F(editor_x11, a_helper_killed_mid_session_leaves_the_editor_safe)
     expect_nothing_left();
 }
 
+// Hosts may destroy their window before they close the UI: the helper,
+// whose window went with it, ends, and closing finds nothing stuck.
+TEST_F(editor_x11, a_host_that_destroys_its_window_first_ends_the_helper)
+{
+    editor* e = create();
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(idle_until_event(e, "m loaded"));
+    XDestroyWindow(display, parent);
+    XSync(display, False);
+    parent = x11_test_parent_window(display, 800, 400);  // for TearDown
+    EXPECT_TRUE(wait_until([&] { return !editor_is_alive(e); }, 10000, [&] {
+        editor_idle(e);
+        poll(NULL, 0, 5);
+    }));
+    editor_destroy(e);
+    expect_nothing_left();
+}
+
 }  // namespace
