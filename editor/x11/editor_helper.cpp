@@ -191,6 +191,12 @@ int main(int argc, char** argv)
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), &h);
     gtk_window_set_default_size(GTK_WINDOW(window), width, height);
+    // X11 hosts (through suil, for one) take the base size of the window's
+    // size hints as its natural size; without it they squeeze the page.
+    GdkGeometry natural = {};
+    natural.base_width = width;
+    natural.base_height = height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(window), NULL, &natural, GDK_HINT_BASE_SIZE);
     gtk_window_set_title(GTK_WINDOW(window), "Vellomarquin Overdrive");
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(h.view));
     if (parent)
