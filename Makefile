@@ -12,7 +12,7 @@ BENCH := build/bench
 TSAN := build/tsan
 FUZZ := build/fuzz
 
-.PHONY: all deps native sanitize windows dist demo test test-native test-sanitize test-tsan test-windows test-web bench fuzz fuzz-build test-fuzz clean
+.PHONY: all deps native sanitize windows dist demo docs test test-native test-sanitize test-tsan test-windows test-web bench fuzz fuzz-build test-fuzz clean
 
 all: deps native windows dist demo
 
@@ -58,6 +58,15 @@ test-windows: windows
 
 demo: dist
 	scripts/render-demo.sh $(NATIVE) dist
+
+# What the README shows, refreshed: the editor page as the browser tests
+# photograph it, the plots, and the figures between the README's markers
+# (`make test` fails while those differ from the program's).
+docs: native test-web
+	cp build/web/editor-800x400.png docs/editor.png
+	$(NATIVE)/demo/control_figures build/docs-figures
+	gnuplot -e "figures='build/docs-figures'; plots='docs'; formats='png'" demo/control_plots.gp
+	scripts/readme-figures.sh build/docs-figures/readme-figures.md README.md
 
 test-web: deps
 	tests/web/run.sh build/web

@@ -1,7 +1,8 @@
 // Writes the bundle's LV2 data, manifest.ttl and the plug-in description,
-// for one platform's binary name, from param_table: the ports a host sees
-// can never disagree with the ones the code reads.
-// usage: ttl_writer BINARY_NAME OUTPUT_DIR
+// for one platform's binary, from param_table: the ports a host sees can
+// never disagree with the ones the code reads.  Only the Windows binary has
+// an editor, so only its data declares the UI.
+// usage: ttl_writer windows|linux BINARY_NAME OUTPUT_DIR
 #include <cstdio>
 #include <string>
 
@@ -16,9 +17,21 @@ static const char* const prefixes =
     "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
-    "@prefix urid:  <http://lv2plug.in/ns/ext/urid#> .\n\n";
+    "@prefix urid:  <http://lv2plug.in/ns/ext/urid#> .\n";
+static const char* const ui_prefix = "@prefix ui:    <http://lv2plug.in/ns/extensions/ui#> .\n";
 
 static const char* const plugin_ttl_name = "morvo-vellomarquin-overdrive.ttl";
+
+// What each control does, in words; hosts show it as the control's tooltip.
+static const char* const control_comments[param_count] = {
+    "Gain of the clipping stage: how hard the signal is driven into distortion, in percent from 0 to 100.",
+    "Position of the control of the passive tone network, in percent from 0 to 100.",
+    "Frequency shaping around the clipping stage, with a matching level compensation, in percent from 0 to 100.",
+    "Blend of the unprocessed and the processed signal, in percent: 0 is the dry signal only, 100 the processed "
+    "signal only.",
+    "Output level in percent from 0 to 200: 100 is unity gain, 50 is -12 dB and 200 is +24 dB.",
+    "Switches the effect on (1) or off (0); when off, the unprocessed input passes through after a short crossfade.",
+};
 
 // Titles as ASCII: the table's titles are UTF-16 but plain ASCII.
 static std::string ascii_of(const char16_t* text)
@@ -29,16 +42,29 @@ static std::string ascii_of(const char16_t* text)
     return s;
 }
 
-static bool write_manifest(const std::string& dir, const char* binary)
+static bool write_manifest(const std::string& dir, const char* binary, bool with_ui)
 {
     FILE* f = fopen((dir + "/manifest.ttl").c_str(), "w");
     if (!f)
         return false;
     fputs("@prefix lv2:  <http://lv2plug.in/ns/lv2core#> .\n"
-          "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n", f);
+          "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n", f);
+    if (with_ui)
+        fputs(ui_prefix, f);
+    fputs("\n", f);
     fprintf(f, "<%s>\n    a lv2:Plugin ;\n    lv2:binary <%s> ;\n    rdfs:seeAlso <%s> .\n", VMO_LV2_PLUGIN_URI, binary,
             plugin_ttl_name);
+    // The UI lives in the plug-in's own binary.
+    if (with_ui)
+        fprintf(f, "\n<%s>\n    a ui:WindowsUI ;\n    ui:binary <%s> ;\n    rdfs:seeAlso <%s> .\n", VMO_LV2_UI_URI,
+                binary, plugin_ttl_name);
     return fclose(f) == 0;
+}
+
+// Bypass reaches hosts as their own enable switch, under its own symbol.
+static const char* port_symbol(int i)
+{
+    return param_table[i].toggled ? "enabled" : param_table[i].string_id;
 }
 
 static void write_control_port(FILE* f, int i)
@@ -47,13 +73,13 @@ static void write_control_port(FILE* f, int i)
     fprintf(f, "    [\n        a lv2:InputPort , lv2:ControlPort ;\n        lv2:index %u ;\n", p.lv2_port);
     if (p.toggled) {
         // The host's own bypass switch: on (1) means the effect processes.
-        fputs("        lv2:symbol \"enabled\" ;\n"
-              "        lv2:name \"Enabled\" ;\n"
+        fprintf(f, "        lv2:symbol \"%s\" ;\n", port_symbol(i));
+        fputs("        lv2:name \"Enabled\" ;\n"
               "        lv2:designation lv2:enabled ;\n"
               "        lv2:portProperty lv2:toggled ;\n"
               "        lv2:default 1 ;\n"
               "        lv2:minimum 0 ;\n"
-              "        lv2:maximum 1\n", f);
+              "        lv2:maximum 1 ;\n", f);
     } else {
         fprintf(f,
                 "        lv2:symbol \"%s\" ;\n"
@@ -61,18 +87,44 @@ static void write_control_port(FILE* f, int i)
                 "        lv2:default %g ;\n"
                 "        lv2:minimum %g ;\n"
                 "        lv2:maximum %g ;\n"
-                "        units:unit units:pc\n",
-                p.string_id, ascii_of(p.title).c_str(), p.default_value, p.minimum, p.maximum);
+                "        units:unit units:pc ;\n",
+                port_symbol(i), ascii_of(p.title).c_str(), p.default_value, p.minimum, p.maximum);
     }
+    fprintf(f, "        rdfs:comment \"%s\"\n", control_comments[i]);
     fputs(i + 1 < param_count ? "    ] , " : "    ] .\n", f);
 }
 
-static bool write_plugin(const std::string& dir)
+// The editor: a window the host parents, fed every control port's value.
+static void write_ui(FILE* f)
+{
+    fprintf(f,
+            "\n<%s>\n"
+            "    a ui:WindowsUI ;\n"
+            "    lv2:optionalFeature ui:parent , ui:touch ;\n"
+            "    lv2:extensionData ui:idleInterface ;\n"
+            "    ui:portNotification ",
+            VMO_LV2_UI_URI);
+    for (int i = 0; i < param_count; ++i) {
+        fprintf(f,
+                "[\n"
+                "        ui:plugin <%s> ;\n"
+                "        ui:portIndex %u ;\n"
+                "        lv2:symbol \"%s\" ;\n"
+                "        ui:protocol ui:floatProtocol\n"
+                "    ]%s",
+                VMO_LV2_PLUGIN_URI, param_table[i].lv2_port, port_symbol(i), i + 1 < param_count ? " , " : " .\n");
+    }
+}
+
+static bool write_plugin(const std::string& dir, bool with_ui)
 {
     FILE* f = fopen((dir + "/" + plugin_ttl_name).c_str(), "w");
     if (!f)
         return false;
     fputs(prefixes, f);
+    if (with_ui)
+        fputs(ui_prefix, f);
+    fputs("\n", f);
     fprintf(f,
             "<%s>\n"
             "    a lv2:Plugin , lv2:DistortionPlugin ;\n"
@@ -88,8 +140,8 @@ static bool write_plugin(const std::string& dir)
             // Version 1.1.3: an even minor version marks a release to LV2 hosts.
             "    lv2:minorVersion 2 ;\n"
             "    lv2:microVersion 3 ;\n"
-            "    lv2:requiredFeature urid:map ;\n"
-            "    lv2:optionalFeature log:log , lv2:hardRTCapable ;\n"
+            // Only save and restore need the map, and they report its absence.
+            "    lv2:optionalFeature urid:map , log:log , lv2:hardRTCapable ;\n"
             "    lv2:extensionData state:interface ;\n"
             "    lv2:port [\n"
             "        a lv2:InputPort , lv2:AudioPort ;\n"
@@ -105,17 +157,22 @@ static bool write_plugin(const std::string& dir)
             VMO_LV2_PLUGIN_URI);
     for (int i = 0; i < param_count; ++i)
         write_control_port(f, i);
+    if (with_ui) {
+        fprintf(f, "\n<%s>\n    ui:ui <%s> .\n", VMO_LV2_PLUGIN_URI, VMO_LV2_UI_URI);
+        write_ui(f);
+    }
     return fclose(f) == 0;
 }
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        fprintf(stderr, "usage: %s BINARY_NAME OUTPUT_DIR\n", argv[0]);
+    bool windows = argc == 4 && std::string(argv[1]) == "windows";
+    if (argc != 4 || (!windows && std::string(argv[1]) != "linux")) {
+        fprintf(stderr, "usage: %s windows|linux BINARY_NAME OUTPUT_DIR\n", argv[0]);
         return 2;
     }
-    if (!write_manifest(argv[2], argv[1]) || !write_plugin(argv[2])) {
-        fprintf(stderr, "%s: cannot write into %s\n", argv[0], argv[2]);
+    if (!write_manifest(argv[3], argv[2], windows) || !write_plugin(argv[3], windows)) {
+        fprintf(stderr, "%s: cannot write into %s\n", argv[0], argv[3]);
         return 1;
     }
     return 0;

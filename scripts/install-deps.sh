@@ -9,9 +9,10 @@ packages="
   wine64 xvfb xauth
   googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  lv2-dev lilv-utils sordi
+  lv2-dev lilv-utils sordi lv2proc
   valgrind
   chromium
+  gnuplot-nox fonts-dejavu-core
   pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev
   jalv jackd2 xdotool x11-utils imagemagick
 "

@@ -1,5 +1,7 @@
 // The Linux bundle in real, independent LV2 hosts: lilv's lv2info, lv2apply
-// and lv2bench, and the LV2 project's own data validator.
+// and lv2bench, Debian's lv2proc, and the LV2 project's own data validator.
+// The Windows bundle's data, which also declares the editor, is written here
+// by the same writer and checked by the same tools.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -59,28 +61,56 @@ static bool mentions_a_problem(const std::string& output)
            output.find("Error") != std::string::npos || output.find("Warning") != std::string::npos;
 }
 
-TEST(lv2_real_hosts, bundle_data_passes_the_validator_for_both_platforms)
+// The Windows bundle's data in a bundle folder of its own under a fresh
+// search path; the folder to remove afterwards.
+static std::string windows_bundle_data()
 {
-    std::string native = VMO_LV2_BUNDLE_DIR;
-    command_result linux_data = run_command("lv2_validate " + native + "/manifest.ttl " + native + "/" +
-                                            VMO_LV2_NAME ".ttl");
-    EXPECT_EQ(linux_data.status, 0) << linux_data.output;
-    EXPECT_NE(linux_data.output.find("Found 0 errors"), std::string::npos) << linux_data.output;
-    EXPECT_EQ(linux_data.output.find("warning"), std::string::npos) << linux_data.output;
-
-    // The Windows bundle's data differs only in the binary's name; write it here.
     std::string dir = temp_dir();
-    ASSERT_EQ(run_command(std::string(VMO_TTL_WRITER) + " " VMO_LV2_NAME ".dll " + dir).status, 0);
-    command_result windows_data =
-        run_command("lv2_validate " + dir + "/manifest.ttl " + dir + "/" + VMO_LV2_NAME ".ttl");
-    EXPECT_EQ(windows_data.status, 0) << windows_data.output;
-    EXPECT_NE(windows_data.output.find("Found 0 errors"), std::string::npos) << windows_data.output;
-    EXPECT_EQ(windows_data.output.find("warning"), std::string::npos) << windows_data.output;
-    EXPECT_NE(run_command("grep -c '" VMO_LV2_NAME ".dll' " + dir + "/manifest.ttl").output, "0\n");
-    run_command("rm -rf " + dir);
+    std::string bundle = dir + "/" VMO_LV2_NAME ".lv2";
+    run_command("mkdir -p " + bundle);
+    run_command(std::string(VMO_TTL_WRITER) + " windows " VMO_LV2_NAME ".dll " + bundle);
+    return dir;
 }
 
-TEST(lv2_real_hosts, lv2info_accepts_the_bundle)
+static void expect_valid(const std::string& bundle)
+{
+    command_result r = run_command("lv2_validate " + bundle + "/manifest.ttl " + bundle + "/" VMO_LV2_NAME ".ttl");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Found 0 errors"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("warning"), std::string::npos) << r.output;
+}
+
+TEST(lv2_real_hosts, bundle_data_passes_the_validator_for_both_platforms)
+{
+    {
+        SCOPED_TRACE("linux");
+        expect_valid(VMO_LV2_BUNDLE_DIR);
+    }
+    {
+        SCOPED_TRACE("windows");
+        std::string dir = windows_bundle_data();
+        std::string bundle = dir + "/" VMO_LV2_NAME ".lv2";
+        expect_valid(bundle);
+        EXPECT_NE(run_command("grep -c '" VMO_LV2_NAME ".dll' " + bundle + "/manifest.ttl").output, "0\n");
+        run_command("rm -rf " + dir);
+    }
+}
+
+// Every control port says in words what it does; hosts show it as a tooltip.
+TEST(lv2_real_hosts, every_control_port_has_a_comment)
+{
+    command_result r = run_command("sordi -i turtle -o ntriples " VMO_LV2_BUNDLE_DIR "/" VMO_LV2_NAME ".ttl");
+    ASSERT_EQ(r.status, 0) << r.output;
+    size_t comments = 0;
+    for (size_t at = r.output.find("<http://www.w3.org/2000/01/rdf-schema#comment>"); at != std::string::npos;
+         at = r.output.find("<http://www.w3.org/2000/01/rdf-schema#comment>", at + 1))
+        ++comments;
+    EXPECT_EQ(comments, (size_t)param_count) << r.output;
+    for (const char* words : {"percent from 0 to 100", "0 to 200", "unity gain", "effect on"})
+        EXPECT_NE(r.output.find(words), std::string::npos) << words;
+}
+
+TEST(lv2_real_hosts, lv2info_accepts_the_bundle_and_sees_no_ui)
 {
     command_result r = run_command(host_environment() + "lv2info " VMO_LV2_PLUGIN_URI);
     ASSERT_EQ(r.status, 0) << r.output;
@@ -90,6 +120,27 @@ TEST(lv2_real_hosts, lv2info_accepts_the_bundle)
     for (const char* symbol : {"in", "out", "drive", "tone", "heat", "mix", "volume", "enabled"})
         EXPECT_NE(r.output.find(std::string("Symbol:      ") + symbol + "\n"), std::string::npos) << symbol;
     EXPECT_NE(r.output.find("Designation: http://lv2plug.in/ns/lv2core#enabled"), std::string::npos) << r.output;
+    // The map is asked for, not required: hosts without one still run the plug-in.
+    EXPECT_EQ(r.output.find("Required Features"), std::string::npos) << r.output;
+    // There is no editor on Linux yet, and the data must not claim one.
+    EXPECT_EQ(r.output.find("UIs:"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(VMO_LV2_UI_URI), std::string::npos) << r.output;
+}
+
+TEST(lv2_real_hosts, lv2info_shows_the_ui_of_the_windows_bundle)
+{
+    std::string dir = windows_bundle_data();
+    command_result r = run_command(std::string(VMO_HOST_ENVIRONMENT) + "LV2_PATH=" + dir + " lv2info " VMO_LV2_PLUGIN_URI);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(mentions_a_problem(r.output)) << r.output;
+    size_t uis = r.output.find("UIs:");
+    ASSERT_NE(uis, std::string::npos) << r.output;
+    std::string ui = r.output.substr(uis, r.output.find("Data URIs:") - uis);
+    EXPECT_NE(ui.find(VMO_LV2_UI_URI "\n"), std::string::npos) << ui;
+    EXPECT_NE(ui.find("Class:  http://lv2plug.in/ns/extensions/ui#WindowsUI"), std::string::npos) << ui;
+    EXPECT_NE(ui.find("Binary: file://" + dir + "/" VMO_LV2_NAME ".lv2/" VMO_LV2_NAME ".dll"), std::string::npos)
+        << ui;
+    run_command("rm -rf " + dir);
 }
 
 struct render_case {
@@ -136,6 +187,39 @@ TEST(lv2_real_hosts, lv2apply_renders_what_the_engine_renders)
         EXPECT_EQ(digest_of(rendered.data(), rendered.size()), digest_of(expected.data(), expected.size()))
             << c.name;
     }
+    run_command("rm -rf " + dir);
+}
+
+// Debian's lv2proc offers no URID map: it refused the plug-in while the data
+// required one.  Its float output is the engine's, to the bit (at a volume
+// that stays below full scale, where lv2proc clips).
+TEST(lv2_real_hosts, lv2proc_renders_what_the_engine_renders)
+{
+    const float values[param_count] = {80.0f, 35.0f, 60.0f, 90.0f, 50.0f, 0.0f};
+    std::string dir = temp_dir();
+    const uint32_t rate = 44100;
+    std::vector<float> input = plucked_signal(rate, (float)rate);
+    ASSERT_TRUE(wav_write(dir + "/in.wav", input, rate));
+    std::string controls;
+    for (int i = 0; i < param_bypass; ++i)
+        controls += std::string(" -c ") + param_table[i].string_id + ":" + std::to_string(values[i]);
+    command_result r = run_command(host_environment() + "lv2proc -i " + dir + "/in.wav -o " + dir + "/out.wav" +
+                                   controls + " -c enabled:1 " VMO_LV2_PLUGIN_URI);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("clipping"), std::string::npos) << r.output;
+    std::vector<float> rendered;
+    uint32_t rendered_rate = 0;
+    ASSERT_TRUE(wav_read(dir + "/out.wav", &rendered, &rendered_rate));
+    EXPECT_EQ(rendered_rate, rate);
+    ASSERT_EQ(rendered.size(), input.size());
+
+    unsigned saved = flush_denormals_begin();
+    engine e;
+    engine_start(e, (float)rate, values);
+    std::vector<float> expected(input.size());
+    engine_process(e, input.data(), expected.data(), (int32_t)input.size());
+    flush_denormals_end(saved);
+    EXPECT_EQ(digest_of(rendered.data(), rendered.size()), digest_of(expected.data(), expected.size()));
     run_command("rm -rf " + dir);
 }
 

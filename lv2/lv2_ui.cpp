@@ -1,0 +1,195 @@
+// The LV2 UI: descriptor, instantiate with its feature walk, the edit
+// callbacks that write control ports, port events and the idle interface.
+// Only open_editor and widget_of meet the platform's window type.
+#include "lv2_ui.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "editor.h"
+#include "lv2_plugin.h"
+#include "lv2_uris.h"
+#include "news_messages.h"
+#include "param_table.h"
+
+enum { editor_width = 800, editor_height = 400 };
+
+static float clamp_to(float value, float maximum)
+{
+    if (value < 0.0f)
+        return 0.0f;
+    if (value > maximum)
+        return maximum;
+    return value;
+}
+
+float lv2_ui_port_from_plain(uint32_t index, float plain)
+{
+    // Bypass on is effect off.
+    if (index == param_bypass)
+        return plain > 0.0f ? 0.0f : 1.0f;
+    return clamp_to(plain, (float)param_table[index].maximum);
+}
+
+static void write_port(const lv2_ui* ui, uint32_t port, float value)
+{
+    ui->write_function(ui->controller, port, sizeof value, 0, &value);
+}
+
+// The three edit callbacks run on the host's UI thread, inside the editor's
+// relay; the host's write and touch functions are called there.
+static void begin_edit(void* user_data, uint32_t index, float value)
+{
+    const lv2_ui* ui = (const lv2_ui*)user_data;
+    if (index >= param_count)
+        return;
+    uint32_t port = index + lv2_port_first_control;
+    if (ui->has_touch)
+        ui->touch.touch(ui->touch.handle, port, true);
+    write_port(ui, port, lv2_ui_port_from_plain(index, value));
+}
+
+static void perform_edit(void* user_data, uint32_t index, float value)
+{
+    const lv2_ui* ui = (const lv2_ui*)user_data;
+    if (index >= param_count)
+        return;
+    write_port(ui, index + lv2_port_first_control, lv2_ui_port_from_plain(index, value));
+}
+
+static void end_edit(void* user_data, uint32_t index, float value)
+{
+    const lv2_ui* ui = (const lv2_ui*)user_data;
+    if (index >= param_count)
+        return;
+    uint32_t port = index + lv2_port_first_control;
+    write_port(ui, port, lv2_ui_port_from_plain(index, value));
+    if (ui->has_touch)
+        ui->touch.touch(ui->touch.handle, port, false);
+}
+
+// The bundle's folder holds both the loader and the page.
+static const char* bundle_dir_of(void* user_data)
+{
+    return ((const lv2_ui*)user_data)->bundle_path;
+}
+
+// Hosts give the bundle path with a trailing separator; the editor appends
+// its own before a file name.
+static char* copy_folder_path(const char* path)
+{
+    size_t length = strlen(path);
+    while (length > 1 && (path[length - 1] == '/' || path[length - 1] == '\\'))
+        --length;
+    char* copy = (char*)malloc(length + 1);
+    if (copy) {
+        memcpy(copy, path, length);
+        copy[length] = 0;
+    }
+    return copy;
+}
+
+static editor* open_editor(lv2_ui* ui, bool has_parent, void* parent)
+{
+    editor_callbacks callbacks = {ui, "lv2", bundle_dir_of, bundle_dir_of, begin_edit, perform_edit, end_edit};
+    return editor_create(has_parent ? 1 : 0, (HWND)parent, &callbacks, news_handle_message, editor_width,
+                         editor_height, param_count);
+}
+
+static LV2UI_Widget widget_of(const editor* e)
+{
+    return (LV2UI_Widget)e->view_window;
+}
+
+// Host UI thread; blocks until the editor's page control is ready.
+static LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char*, const char* bundle_path,
+                                LV2UI_Write_Function write_function, LV2UI_Controller controller,
+                                LV2UI_Widget* widget, const LV2_Feature* const* features)
+{
+    *widget = nullptr;
+    lv2_ui* ui = bundle_path ? (lv2_ui*)calloc(1, sizeof(lv2_ui)) : nullptr;
+    if (!ui)
+        return nullptr;
+    ui->bundle_path = copy_folder_path(bundle_path);
+    if (!ui->bundle_path) {
+        free(ui);
+        return nullptr;
+    }
+
+    // A later feature of the same URI replaces an earlier one.
+    bool has_parent = false;
+    void* parent = nullptr;
+    ui->has_touch = 0;
+    for (int i = 0; features && features[i]; ++i) {
+        const LV2_Feature* f = features[i];
+        if (strcmp(f->URI, LV2_UI__parent) == 0) {
+            has_parent = true;
+            parent = f->data;
+        } else if (strcmp(f->URI, LV2_UI__touch) == 0) {
+            // A touch feature without a function is no touch feature.
+            const LV2UI_Touch* touch = (const LV2UI_Touch*)f->data;
+            ui->has_touch = touch && touch->touch ? 1 : 0;
+            if (ui->has_touch)
+                ui->touch = *touch;
+        }
+    }
+    ui->write_function = write_function;
+    ui->controller = controller;
+
+    ui->editor = open_editor(ui, has_parent, parent);
+    if (!ui->editor) {
+        free(ui->bundle_path);
+        free(ui);
+        return nullptr;
+    }
+    *widget = widget_of(ui->editor);
+    return ui;
+}
+
+// Host UI thread; blocks until the editor's thread has ended.
+static void cleanup(LV2UI_Handle handle)
+{
+    lv2_ui* ui = (lv2_ui*)handle;
+    editor_destroy(ui->editor);
+    free(ui->bundle_path);
+    free(ui);
+}
+
+// Host UI thread; blocks until the value is on its way to the page.
+static void port_event(LV2UI_Handle handle, uint32_t port, uint32_t, uint32_t, const void* buffer)
+{
+    lv2_ui* ui = (lv2_ui*)handle;
+    if (port < lv2_port_first_control || port >= lv2_port_count || !buffer)
+        return;
+    uint32_t index = port - lv2_port_first_control;
+    float value;
+    memcpy(&value, buffer, sizeof value);
+    // The same conversion as the plug-in's own reading of the port.
+    editor_set_parameter(ui->editor, index, lv2_port_to_plain((int)index, value));
+}
+
+// Host UI thread; never blocks.  The editor runs its own thread, so there is
+// nothing to do here, and 0 keeps the UI open.
+static int idle(LV2UI_Handle handle)
+{
+    editor_idle(((lv2_ui*)handle)->editor);
+    return 0;
+}
+
+static const LV2UI_Idle_Interface idle_interface = {idle};
+
+// Any thread; never blocks.
+static const void* extension_data(const char* uri)
+{
+    return strcmp(uri, LV2_UI__idleInterface) == 0 ? &idle_interface : nullptr;
+}
+
+static const LV2UI_Descriptor ui_descriptor = {
+    VMO_LV2_UI_URI, instantiate, cleanup, port_event, extension_data,
+};
+
+// Any thread; never blocks.
+LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index)
+{
+    return index == 0 ? &ui_descriptor : nullptr;
+}

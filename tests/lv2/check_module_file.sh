@@ -1,0 +1,42 @@
+#!/bin/sh
+# The LV2 binary a host loads must export its entry points and nothing else.
+# The Windows DLL holds the UI too and imports only Windows' own libraries (a
+# compiler runtime DLL would be missing on the user's machine); the Linux
+# shared object of a release build carries no symbol table.
+# usage: check_module_file.sh windows OBJDUMP DLL CONFIG
+#        check_module_file.sh linux NM SO CONFIG
+set -eu
+platform=$1
+tool=$2
+module=$3
+config=$4
+
+if [ "$platform" = windows ]; then
+  headers=$("$tool" -p "$module")
+  exports=$(printf '%s\n' "$headers" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+    sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\][[:space:]]*//p' | sort -u | tr '\n' ' ')
+  if [ "$exports" != "lv2_descriptor lv2ui_descriptor " ]; then
+    echo "unexpected exports: $(printf '%s' "$exports" | cut -c1-200)" >&2
+    exit 1
+  fi
+  status=0
+  for dll in $(printf '%s\n' "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
+    case $(printf '%s' "$dll" | tr 'A-Z' 'a-z') in
+      kernel32.dll|user32.dll|gdi32.dll|advapi32.dll|shell32.dll|shlwapi.dll|ole32.dll|oleaut32.dll|\
+      version.dll|msvcrt.dll|ucrtbase.dll|api-ms-win-*.dll) ;;
+      *) echo "imports a non-system library: $dll" >&2; status=1 ;;
+    esac
+  done
+  exit $status
+fi
+
+exports=$("$tool" -D --defined-only "$module" | awk '{print $NF}' | sort -u | tr '\n' ' ')
+if [ "$exports" != "lv2_descriptor " ]; then
+  echo "unexpected exports: $(printf '%s' "$exports" | cut -c1-200)" >&2
+  exit 1
+fi
+if [ "$config" = Release ] && ! "$tool" "$module" 2>&1 | grep -q 'no symbols'; then
+  echo "the release binary still carries its symbol table" >&2
+  exit 1
+fi
+exit 0

@@ -1,0 +1,363 @@
+// The LV2 UI as a Windows LV2 host meets it: the binary loaded from an
+// installed bundle with the WebView2 test double as its loader, the UI
+// instantiated on the host's UI thread, page edits arriving as port writes
+// and touch gestures, port events arriving on the page.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <lv2/ui/ui.h>
+
+#include "../editor/process_counts.h"
+#include "lv2_ui_test_host.h"
+#include "lv2_uris.h"
+
+namespace {
+
+static uint32_t bits_of(float value)
+{
+    uint32_t bits;
+    memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// A message as the page posts it: "b", "s" or "e", the index, the value's bits.
+static std::wstring page_edit(char kind, uint32_t index, float value)
+{
+    wchar_t text[48];
+    swprintf(text, 48, L"%c %x %08x", kind, (unsigned)index, (unsigned)bits_of(value));
+    return text;
+}
+
+// A value message as the page receives it.
+static std::wstring page_value(uint32_t index, float value)
+{
+    wchar_t text[48];
+    swprintf(text, 48, L"s %08x %08x", (unsigned)index, (unsigned)bits_of(value));
+    return text;
+}
+
+static long user_data_folders_in_temp()
+{
+    wchar_t pattern[MAX_PATH + 16];
+    DWORD n = GetTempPathW(MAX_PATH, pattern);
+    wcscpy(pattern + n, L"vino*");
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    long count = 0;
+    do
+        count += (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    return count;
+}
+
+class lv2_ui_test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(lv2_ui_test_install_bundle(&install, 1), 0);
+        ASSERT_EQ(lv2_ui_test_host_start(&host), 0);
+        // The news store writes below APPDATA: keep it inside the install.
+        SetEnvironmentVariableW(L"APPDATA", (install.root + L"\\appdata").c_str());
+        CreateDirectoryW((install.root + L"\\appdata").c_str(), NULL);
+    }
+
+    void TearDown() override
+    {
+        if (install.wv2) {
+            EXPECT_EQ(install.wv2->unexpected_calls(), 0) << install.wv2->last_unexpected_call();
+        }
+        lv2_ui_test_host_stop(&host);
+        lv2_ui_test_uninstall(&install);
+    }
+
+    LV2UI_Handle open(int features)
+    {
+        return lv2_ui_test_open(&host, &install, features, &widget);
+    }
+
+    void close(LV2UI_Handle ui)
+    {
+        lv2_ui_test_close(&host, &install, ui);
+    }
+
+    int view() const
+    {
+        return install.wv2->find_view((HWND)widget);
+    }
+
+    void page_sends(const std::wstring& text)
+    {
+        EXPECT_EQ(install.wv2->deliver_string(view(), text.c_str()), S_OK) << text.c_str();
+    }
+
+    std::vector<std::wstring> page_received()
+    {
+        std::vector<std::wstring> out;
+        int count = install.wv2->sent_count(view());
+        for (int i = 0; i < count; ++i) {
+            wchar_t text[4096];
+            install.wv2->sent_text(view(), i, text, 4096);
+            out.push_back(text);
+        }
+        return out;
+    }
+
+    lv2_ui_test_install install;
+    lv2_ui_test_host host;
+    LV2UI_Widget widget = NULL;
+};
+
+static void expect_write(const lv2_ui_test_event& e, uint32_t port, float value)
+{
+    EXPECT_EQ(e.kind, 'w');
+    EXPECT_EQ(e.port, port);
+    EXPECT_EQ(bits_of(e.value), bits_of(value)) << e.value << " instead of " << value;
+    EXPECT_EQ(e.size, 4u);
+    EXPECT_EQ(e.format, 0u);
+    EXPECT_TRUE(e.on_host_thread);
+}
+
+static void expect_touch(const lv2_ui_test_event& e, uint32_t port, bool grabbed)
+{
+    EXPECT_EQ(e.kind, 't');
+    EXPECT_EQ(e.port, port);
+    EXPECT_EQ(e.grabbed, grabbed);
+    EXPECT_TRUE(e.on_host_thread);
+}
+
+TEST_F(lv2_ui_test, the_binary_offers_one_ui_with_the_idle_interface)
+{
+    const LV2UI_Descriptor* d = install.entry(0);
+    ASSERT_TRUE(d != NULL);
+    EXPECT_STREQ(d->URI, VMO_LV2_UI_URI);
+    EXPECT_STRNE(d->URI, VMO_LV2_PLUGIN_URI);
+    EXPECT_TRUE(install.entry(1) == NULL);
+    EXPECT_TRUE(d->extension_data(LV2_UI__showInterface) == NULL);
+    EXPECT_TRUE(d->extension_data(LV2_UI__resize) == NULL);
+
+    const LV2UI_Idle_Interface* idle = (const LV2UI_Idle_Interface*)d->extension_data(LV2_UI__idleInterface);
+    ASSERT_TRUE(idle != NULL);
+    LV2UI_Handle ui = open(lv2_ui_test_parent);
+    ASSERT_TRUE(ui != NULL);
+    EXPECT_EQ(idle->idle(ui), 0);
+    close(ui);
+}
+
+TEST_F(lv2_ui_test, with_a_parent_the_editor_is_a_child_of_that_window)
+{
+    LV2UI_Handle ui = open(lv2_ui_test_parent | lv2_ui_test_touch);
+    ASSERT_TRUE(ui != NULL);
+    // The widget is the editor's view window: the one holding the page's control.
+    ASSERT_GE(view(), 0);
+    EXPECT_TRUE(GetAncestor((HWND)widget, GA_PARENT) == host.thread.window);
+    EXPECT_EQ(GetWindowLongPtrW((HWND)widget, GWL_STYLE) & WS_CAPTION, 0);
+    // The page is the bundle's own, found through the path the host gave.
+    EXPECT_EQ(std::wstring(install.wv2->view(view())->navigated), install.bundle + L"\\index.html");
+    close(ui);
+    EXPECT_TRUE(FindWindowExW(host.thread.window, NULL, NULL, NULL) == NULL);
+}
+
+TEST_F(lv2_ui_test, without_a_parent_the_editor_is_a_top_level_window)
+{
+    LV2UI_Handle ui = open(lv2_ui_test_touch);
+    ASSERT_TRUE(ui != NULL);
+    ASSERT_GE(view(), 0);
+    EXPECT_TRUE(GetAncestor((HWND)widget, GA_PARENT) == GetDesktopWindow());
+    EXPECT_EQ(GetWindowLongPtrW((HWND)widget, GWL_STYLE) & WS_CAPTION, WS_CAPTION);
+    EXPECT_TRUE(IsWindowVisible((HWND)widget));
+    close(ui);
+    EXPECT_FALSE(IsWindow((HWND)widget));
+}
+
+TEST_F(lv2_ui_test, a_later_feature_replaces_an_earlier_one_of_the_same_uri)
+{
+    LV2UI_Handle ui = open(lv2_ui_test_parent | lv2_ui_test_touch | lv2_ui_test_decoys_first);
+    ASSERT_TRUE(ui != NULL);
+    EXPECT_TRUE(GetAncestor((HWND)widget, GA_PARENT) == host.thread.window);
+    EXPECT_TRUE(FindWindowExW(host.decoy_window, NULL, NULL, NULL) == NULL);
+    page_sends(page_edit('b', 1, 20.0f));
+    page_sends(page_edit('e', 1, 25.0f));
+    std::vector<lv2_ui_test_event> events = lv2_ui_test_events(&host);
+    ASSERT_EQ(events.size(), 4u);
+    expect_touch(events[0], 3, true);
+    expect_touch(events[3], 3, false);
+    EXPECT_EQ(host.decoy_calls, 0);
+    close(ui);
+}
+
+TEST_F(lv2_ui_test, a_drag_on_drive_is_one_touch_gesture_around_its_writes)
+{
+    for (bool touch : {true, false}) {
+        SCOPED_TRACE(touch ? "with ui:touch" : "without ui:touch");
+        lv2_ui_test_clear_events(&host);
+        LV2UI_Handle ui = open(lv2_ui_test_parent | (touch ? lv2_ui_test_touch : 0));
+        ASSERT_TRUE(ui != NULL);
+        page_sends(page_edit('b', 0, 30.0f));
+        page_sends(page_edit('s', 0, 40.0f));
+        page_sends(page_edit('s', 0, 50.0f));
+        page_sends(page_edit('e', 0, 60.0f));
+        std::vector<lv2_ui_test_event> events = lv2_ui_test_events(&host);
+        size_t first_write = touch ? 1 : 0;
+        ASSERT_EQ(events.size(), touch ? 6u : 4u);
+        if (touch) {
+            expect_touch(events.front(), 2, true);
+            expect_touch(events.back(), 2, false);
+        }
+        const float written[] = {30.0f, 40.0f, 50.0f, 60.0f};
+        for (size_t i = 0; i < 4; ++i)
+            expect_write(events[first_write + i], 2, written[i]);
+        close(ui);
+    }
+}
+
+TEST_F(lv2_ui_test, page_values_become_port_values)
+{
+    struct edit_case {
+        const char* what;
+        uint32_t index;
+        float page;
+        int port;  // -1: nothing is written
+        float port_value;
+    };
+    const edit_case cases[] = {
+        {"Bypass on turns the effect off", 5, 1.0f, 7, 0.0f},
+        {"Bypass off turns the effect on", 5, 0.0f, 7, 1.0f},
+        {"Volume above its range", 4, 250.0f, 6, 200.0f},
+        {"Volume inside its range", 4, 150.0f, 6, 150.0f},
+        {"Drive below its range", 0, -3.0f, 2, 0.0f},
+        {"Drive above its range", 0, 101.0f, 2, 100.0f},
+        {"Tone", 1, 12.5f, 3, 12.5f},
+        {"Heat", 2, 77.0f, 4, 77.0f},
+        {"Mix", 3, 0.0f, 5, 0.0f},
+        {"an index past the last parameter", 6, 10.0f, -1, 0.0f},
+        {"a far index", 0x7fffffff, 10.0f, -1, 0.0f},
+    };
+    LV2UI_Handle ui = open(lv2_ui_test_parent | lv2_ui_test_touch);
+    ASSERT_TRUE(ui != NULL);
+    for (const edit_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lv2_ui_test_clear_events(&host);
+        page_sends(page_edit('s', c.index, c.page));
+        std::vector<lv2_ui_test_event> events = lv2_ui_test_events(&host);
+        if (c.port < 0) {
+            EXPECT_TRUE(events.empty());
+            continue;
+        }
+        ASSERT_EQ(events.size(), 1u);
+        expect_write(events[0], (uint32_t)c.port, c.port_value);
+    }
+    close(ui);
+}
+
+TEST_F(lv2_ui_test, port_events_show_on_the_page)
+{
+    struct event_case {
+        const char* what;
+        uint32_t port;
+        float value;
+        int index;  // -1: the page receives nothing
+        float page;
+    };
+    const event_case cases[] = {
+        {"effect on shows Bypass off", 7, 1.0f, 5, 0.0f},
+        {"effect off shows Bypass on", 7, 0.0f, 5, 1.0f},
+        {"Drive", 2, 42.0f, 0, 42.0f},
+        {"Volume above its range", 6, 250.0f, 4, 200.0f},
+        {"Mix below its range", 5, -1.0f, 3, 0.0f},
+        {"the audio input", 0, 1.0f, -1, 0.0f},
+        {"the audio output", 1, 1.0f, -1, 0.0f},
+        {"a port past the last", 8, 1.0f, -1, 0.0f},
+    };
+    LV2UI_Handle ui = open(lv2_ui_test_parent | lv2_ui_test_touch);
+    ASSERT_TRUE(ui != NULL);
+    for (const event_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        install.wv2->clear_sent(view());
+        lv2_ui_test_port_event(&host, &install, ui, c.port, c.value);
+        std::vector<std::wstring> received = page_received();
+        if (c.index < 0) {
+            EXPECT_TRUE(received.empty());
+            continue;
+        }
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0], page_value((uint32_t)c.index, c.page));
+    }
+    // A host reaction is no edit: nothing was written back.
+    EXPECT_TRUE(lv2_ui_test_events(&host).empty());
+    close(ui);
+}
+
+TEST_F(lv2_ui_test, the_page_reaches_the_news_store)
+{
+    LV2UI_Handle ui = open(lv2_ui_test_parent);
+    ASSERT_TRUE(ui != NULL);
+    page_sends(L"m kestaV1 newSid lv2-user");
+    page_sends(L"m kestaV1 init vellomarquin");
+    std::vector<std::wstring> received = page_received();
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received[0], L"m kestaV1 initSid lv2-user");
+    EXPECT_EQ(received.back(), L"m kestaV1 initDone ");
+    close(ui);
+}
+
+TEST_F(lv2_ui_test, instantiate_fails_cleanly_when_the_editor_cannot_start)
+{
+    process_counts before = process_counts_now();
+    long folders_before = user_data_folders_in_temp();
+
+    install.wv2->fail_at(wv2_fail_controller_completed);
+    EXPECT_TRUE(open(lv2_ui_test_parent | lv2_ui_test_touch) == NULL);
+    EXPECT_TRUE(widget == NULL);
+    install.wv2->fail_at(wv2_fail_nothing);
+
+    // A bundle installed without the loader.
+    lv2_ui_test_install bare;
+    ASSERT_EQ(lv2_ui_test_install_bundle(&bare, 0), 0);
+    EXPECT_TRUE(lv2_ui_test_open(&host, &bare, lv2_ui_test_parent, &widget) == NULL);
+    EXPECT_TRUE(widget == NULL);
+    lv2_ui_test_uninstall(&bare);
+
+    process_counts after = process_counts_now();
+    EXPECT_EQ(after.windows, before.windows);
+    EXPECT_EQ(after.threads, before.threads);
+    EXPECT_EQ(after.handles, before.handles);
+    EXPECT_EQ(after.placeholders, before.placeholders);
+    EXPECT_EQ(user_data_folders_in_temp(), folders_before);
+    EXPECT_TRUE(FindWindowExW(host.thread.window, NULL, NULL, NULL) == NULL);
+    EXPECT_EQ(install.wv2->live_objects(), 0);
+    EXPECT_TRUE(lv2_ui_test_events(&host).empty());
+}
+
+TEST_F(lv2_ui_test, a_hundred_rounds_of_instantiate_and_cleanup_leave_nothing_behind)
+{
+    // One round first: whatever the system sets up once is not a leak.
+    LV2UI_Handle ui = open(lv2_ui_test_parent | lv2_ui_test_touch);
+    ASSERT_TRUE(ui != NULL);
+    close(ui);
+    process_counts before = process_counts_now();
+    long folders_before = user_data_folders_in_temp();
+
+    for (int round = 0; round < 100; ++round) {
+        // Hosts give a parent; a few rounds go without. (Under Wine without a
+        // window manager a top-level window takes seconds to map and unmap.)
+        ui = open(round % 25 ? lv2_ui_test_parent | lv2_ui_test_touch : lv2_ui_test_touch);
+        ASSERT_TRUE(ui != NULL) << "round " << round;
+        close(ui);
+    }
+
+    process_counts after = process_counts_now();
+    EXPECT_EQ(after.windows, before.windows);
+    EXPECT_EQ(after.threads, before.threads);
+    EXPECT_EQ(after.handles, before.handles);
+    EXPECT_EQ(after.placeholders, before.placeholders);
+    EXPECT_EQ(user_data_folders_in_temp(), folders_before);
+    EXPECT_EQ(install.wv2->live_objects(), 0);
+    EXPECT_EQ(install.wv2->client_references(), 0);
+}
+
+}  // namespace
