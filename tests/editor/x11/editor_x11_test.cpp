@@ -103,6 +103,13 @@ protected:
             });
     }
 
+    // The page has loaded once the gesture for the last value that answers
+    // its "g" has arrived.
+    bool idle_until_loaded(editor* e)
+    {
+        return idle_until_event(e, "e 5 0");
+    }
+
     // Nothing of the helper is left: no process, no temporary folder.
     void expect_nothing_left()
     {
@@ -121,7 +128,12 @@ TEST_F(editor_x11, the_helper_window_sits_in_the_parent_and_carries_messages_bot
     EXPECT_TRUE(x11_test_size_of(display, e->view_window, &width, &height));
     EXPECT_EQ(width, 800);
     EXPECT_EQ(height, 400);
-    ASSERT_TRUE(idle_until_event(e, "m loaded"));
+    ASSERT_TRUE(idle_until_loaded(e));
+    // Its texts reach the handler, in order; what it posted that was no
+    // string never left the page.
+    ASSERT_GE(rec.events.size(), 2u);
+    EXPECT_EQ(rec.events[0], "m kestaV1 newSid echo-user");
+    EXPECT_EQ(rec.events[1], "m kestaV1 init echo");
     // The helper and the browser's processes: what must be gone at the end.
     EXPECT_GE(processes_with_environment(tmpdir.path).size(), 2u);
 
@@ -169,7 +181,7 @@ TEST_F(editor_x11, a_helper_killed_mid_session_leaves_the_editor_safe)
 {
     editor* e = create();
     ASSERT_NE(e, nullptr);
-    ASSERT_TRUE(idle_until_event(e, "m loaded"));
+    ASSERT_TRUE(idle_until_loaded(e));
     ASSERT_EQ(kill(e->helper.pid, SIGKILL), 0);
     EXPECT_TRUE(wait_until([&] { return !editor_is_alive(e); }, 10000, [&] {
         editor_idle(e);
@@ -189,7 +201,7 @@ TEST_F(editor_x11, a_host_that_destroys_its_window_first_ends_the_helper)
 {
     editor* e = create();
     ASSERT_NE(e, nullptr);
-    ASSERT_TRUE(idle_until_event(e, "m loaded"));
+    ASSERT_TRUE(idle_until_loaded(e));
     XDestroyWindow(display, parent);
     XSync(display, False);
     parent = x11_test_parent_window(display, 800, 400);  // for TearDown
