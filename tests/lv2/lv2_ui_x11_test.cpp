@@ -124,6 +124,10 @@ TEST_F(lv2_ui_x11, the_page_sits_in_the_parent_and_its_gestures_are_framed_by_to
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(x11_test_parent_of(host.display, (Window)(uintptr_t)widget), host.parent);
     ASSERT_TRUE(idle_until_loaded(ui));
+    // GTK and WebKit stay in the helper: none of it is in the host's process.
+    std::string maps = file_text("/proc/self/maps");
+    for (const char* library : {"libgtk", "libgdk", "libwebkit", "libjavascriptcore", "libglib"})
+        EXPECT_EQ(maps.find(library), std::string::npos) << library;
 
     host.events.clear();
     lv2_ui_test_port_event(&host, ui, 2, 12.5f);
