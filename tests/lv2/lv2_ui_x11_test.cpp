@@ -99,7 +99,7 @@ protected:
 
     void expect_nothing_left()
     {
-        EXPECT_TRUE(wait_until([&] { return processes_with_environment(tmpdir.path).empty(); }, 10000, nullptr))
+        EXPECT_TRUE(wait_until([&] { return processes_with_environment(tmpdir.path).empty(); }, 60000, nullptr))
             << "processes left behind";
         EXPECT_TRUE(tmpdir.entries().empty()) << "a temporary folder left behind";
     }

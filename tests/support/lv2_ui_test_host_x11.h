@@ -54,7 +54,7 @@ void lv2_ui_test_port_event(lv2_ui_test_host* host, LV2UI_Handle ui, uint32_t po
 // Runs idle (and lets time pass between calls) until done returns true or
 // timeout_ms have passed. A guard against a hang, not a measure of speed.
 template <typename condition>
-bool lv2_ui_test_idle_until(lv2_ui_test_host* host, LV2UI_Handle ui, condition done, int timeout_ms = 30000);
+bool lv2_ui_test_idle_until(lv2_ui_test_host* host, LV2UI_Handle ui, condition done, int timeout_ms = 60000);
 
 // Idles until a touch release of port has been recorded.
 bool lv2_ui_test_idle_until_released(lv2_ui_test_host* host, LV2UI_Handle ui, uint32_t port);

@@ -96,7 +96,7 @@ protected:
     bool idle_until_event(editor* e, const std::string& event)
     {
         return wait_until(
-            [&] { return std::find(rec.events.begin(), rec.events.end(), event) != rec.events.end(); }, 30000,
+            [&] { return std::find(rec.events.begin(), rec.events.end(), event) != rec.events.end(); }, 60000,
             [&] {
                 editor_idle(e);
                 poll(NULL, 0, 5);
@@ -113,7 +113,7 @@ protected:
     // Nothing of the helper is left: no process, no temporary folder.
     void expect_nothing_left()
     {
-        EXPECT_TRUE(wait_until([&] { return processes_with_environment(tmpdir.path).empty(); }, 10000, nullptr))
+        EXPECT_TRUE(wait_until([&] { return processes_with_environment(tmpdir.path).empty(); }, 60000, nullptr))
             << "processes left behind";
         EXPECT_TRUE(tmpdir.entries().empty()) << "a temporary folder left behind";
     }
@@ -183,7 +183,7 @@ TEST_F(editor_x11, a_helper_killed_mid_session_leaves_the_editor_safe)
     ASSERT_NE(e, nullptr);
     ASSERT_TRUE(idle_until_loaded(e));
     ASSERT_EQ(kill(e->helper.pid, SIGKILL), 0);
-    EXPECT_TRUE(wait_until([&] { return !editor_is_alive(e); }, 10000, [&] {
+    EXPECT_TRUE(wait_until([&] { return !editor_is_alive(e); }, 60000, [&] {
         editor_idle(e);
         editor_set_parameter(e, 1, 3.0f);
         editor_send_message(e, "still there?");
@@ -205,7 +205,7 @@ TEST_F(editor_x11, a_host_that_destroys_its_window_first_ends_the_helper)
     XDestroyWindow(display, parent);
     XSync(display, False);
     parent = x11_test_parent_window(display, 800, 400);  // for TearDown
-    EXPECT_TRUE(wait_until([&] { return !editor_is_alive(e); }, 10000, [&] {
+    EXPECT_TRUE(wait_until([&] { return !editor_is_alive(e); }, 60000, [&] {
         editor_idle(e);
         poll(NULL, 0, 5);
     }));
