@@ -21,6 +21,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "temp_folder.h"
 #include "webview_bridge.h"
 
 static const int channel_fd = 3;
@@ -238,5 +239,7 @@ int main(int argc, char** argv)
     g_object_unref(content);
     g_object_unref(context);
     g_string_free(h.incoming, TRUE);
+    // The plug-in removes the folder too, but only while its host lives.
+    temp_folder_remove(data_folder);
     return 0;
 }

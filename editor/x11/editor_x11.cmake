@@ -6,6 +6,7 @@ set(VMO_EDITOR_HELPER_NAME ${VMO_LV2_NAME}-editor CACHE INTERNAL "the editor's h
 add_library(editor STATIC
   x11/editor_x11.cpp
   x11/helper_process.cpp
+  x11/temp_folder.cpp
   page_dispatch.cpp
 )
 target_include_directories(editor PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
@@ -14,7 +15,7 @@ set_target_properties(editor PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkit2gtk-4.1 gtk+-3.0 x11)
-add_executable(editor_helper x11/editor_helper.cpp)
+add_executable(editor_helper x11/editor_helper.cpp x11/temp_folder.cpp)
 target_link_libraries(editor_helper PRIVATE PkgConfig::WEBKITGTK)
 # The calls that 4.1 marks as deprecated are still the ones it has.
 target_compile_options(editor_helper PRIVATE -Wno-deprecated-declarations)

@@ -16,6 +16,7 @@
 
 #include "page_dispatch.h"
 #include "page_post.h"
+#include "temp_folder.h"
 #include "value_bits.h"
 
 // The helper shows its window within this time, or the editor is not made:
@@ -215,7 +216,7 @@ static char* joined_path(const char* folder, const char* name)
 static void free_editor(editor* e)
 {
     if (e->temp_folder) {
-        helper_temp_folder_remove(e->temp_folder);
+        temp_folder_remove(e->temp_folder);
         free(e->temp_folder);
     }
     free(e->incoming.data);
@@ -246,7 +247,7 @@ editor* editor_create(uint8_t is_child, editor_window parent, const editor_callb
     e->page_callbacks.message_handler = handler;
     e->page_callbacks.param_count = param_count;
     e->page_callbacks.values = (float*)calloc(param_count ? param_count : 1, sizeof(float));
-    e->temp_folder = helper_temp_folder_create();
+    e->temp_folder = temp_folder_create();
     char* program = joined_path(callbacks->get_binary_dir(callbacks->user_data), VMO_EDITOR_HELPER_NAME);
     char* page = joined_path(callbacks->get_resources_dir(callbacks->user_data), "index.html");
     bool started = false;

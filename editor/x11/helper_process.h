@@ -23,10 +23,3 @@ bool helper_has_ended(helper_process* helper);
 // Waits up to timeout_ms for the helper to end by itself, then kills its
 // process group; reaps it either way.
 void helper_end(helper_process* helper, int timeout_ms);
-
-// A new private folder for the helper's browser data below the temporary
-// folder, or null. For the caller to remove and free.
-char* helper_temp_folder_create();
-
-// Removes the folder and everything in it.
-void helper_temp_folder_remove(const char* folder);

@@ -30,9 +30,28 @@ fail() {
   exit 1
 }
 
+# Whether a child of ours still runs (a zombie does not).
+running() {
+  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# Ends a child of ours: asked first, killed after 10 s, then reaped.
+stop() {
+  kill "$1" 2>/dev/null || true
+  tenths=100
+  while running "$1" && [ "$tenths" -gt 0 ]; do
+    tenths=$((tenths - 1))
+    sleep 0.1
+  done
+  kill -9 "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
 cleanup() {
-  [ -n "$jalv_pid" ] && kill "$jalv_pid" 2>/dev/null && wait "$jalv_pid" 2>/dev/null
-  [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null && wait "$jackd_pid" 2>/dev/null
+  set +e
+  [ -n "$jalv_pid" ] && stop "$jalv_pid"
+  [ -n "$jackd_pid" ] && stop "$jackd_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -109,8 +128,7 @@ drive=$(awk '/lv2:symbol "drive"/ { getline; print $2 }' "$work/saved/state.ttl"
 echo "jalv_editor_test: drive after the drag: $drive"
 awk -v d="$drive" 'BEGIN { exit !(d > 50 && d <= 100) }' || fail "the drag left drive at '$drive', not above 50"
 
-kill "$jalv_pid"
-wait "$jalv_pid" 2>/dev/null || true
+stop "$jalv_pid"
 jalv_pid=""
 no_editor_process() {
   [ -z "$(editor_processes)" ]

@@ -213,4 +213,18 @@ TEST_F(editor_x11, a_host_that_destroys_its_window_first_ends_the_helper)
     expect_nothing_left();
 }
 
+// A host that dies never calls editor_destroy: its end of the channel just
+// closes. The helper then ends and removes its browser data itself.
+TEST_F(editor_x11, a_host_that_dies_leaves_no_temporary_folder)
+{
+    editor* e = create();
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(idle_until_loaded(e));
+    close(e->helper.channel);
+    e->helper.channel = -1;
+    EXPECT_TRUE(wait_until([&] { return tmpdir.entries().empty(); }, 60000, nullptr));
+    editor_destroy(e);
+    expect_nothing_left();
+}
+
 }  // namespace
