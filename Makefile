@@ -77,10 +77,11 @@ bench: deps
 	$(BENCH)/bench/engine_bench
 	$(BENCH)/bench/state_bench
 	$(BENCH)/bench/lv2_bench
-	# The editor's figures: the Windows build under Wine, with the WebView2 test double.
+	# The editor's and the VST3 processor's figures: the Windows build under
+	# Wine, the editor with the WebView2 test double.
 	cmake -S . -B $(BENCH)-windows -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake -DVMO_BENCH=ON
-	cmake --build $(BENCH)-windows -j $(JOBS) --target editor_bench
-	scripts/run-windows-tests.sh $(BENCH)-windows -R '^editor_bench$$' --verbose
+	cmake --build $(BENCH)-windows -j $(JOBS) --target editor_bench vst3_view_bench vst3_bench
+	scripts/run-windows-tests.sh $(BENCH)-windows -R '^(editor_bench|vst3_view_bench|vst3_bench)$$' --verbose
 
 # The state parsers under libFuzzer (clang, address and undefined-behaviour
 # sanitizers): `make fuzz` runs each target FUZZ_SECONDS, `make test` runs

@@ -1,50 +1,171 @@
 // Cost of the engine per host sample, natively, with the denormal flags the
-// plug-in formats set.  time_per_sample is the time per host sample; x_realtime
-// is how many seconds of audio one core processes per second.
+// plug-in formats set, read against two yardsticks measured in the same run:
+//   - the floor: the clipping stage's per-sample solve alone, with steady
+//     controls, on the same signal already filtered and oversampled.  Its
+//     loop-carried chain is what no reordering of the engine can hide.
+//   - the plain definition: every coefficient every oversampled sample, the
+//     resampler sections as a scalar chain (tests/support/engine_plain.h).
+// "Moving" sweeps Drive, Tone and Heat over their whole range twice a second,
+// setting them before every block, so that their smoothers glide throughout.
+// The cases are timed in slices taking turns (slice_timer.h).
+// usage: engine_bench [rounds]
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "denormals.h"
 #include "engine_fixture.h"
+#include "engine_plain.h"
+#include "slice_timer.h"
 
-static const int block_size = 256;
+enum bench_kind { kind_engine, kind_plain, kind_floor };
 
-static void engine_block_loop(benchmark::State& state)
-{
-    float fs = (float)state.range(0);
-    bool moving = state.range(1) != 0;
-    unsigned saved = flush_denormals_begin();
-
+struct bench_case {
+    bench_kind kind;
+    int rate;
+    bool moving;
+    int block;
     engine e;
-    engine_start(e, fs);
-    std::vector<float> in = plucked_signal((int)fs * 2, fs), out(in.size());
-    size_t blocks = in.size() / block_size, block = 0;
-    int64_t samples = 0;
-    for (auto _ : state) {
-        if (moving) {
-            // Drive, Tone and Heat swept: every block moves every smoother.
-            float phase = (float)(block % 400) * 0.25f;
-            engine_set_parameter(e, param_drive, phase);
-            engine_set_parameter(e, param_tone, 100.0f - phase);
-            engine_set_parameter(e, param_heat, phase);
-        }
-        size_t at = (block % blocks) * block_size;
-        engine_process(e, &in[at], &out[at], block_size);
-        benchmark::DoNotOptimize(out[at]);
-        ++block;
-        samples += block_size;
-    }
-    flush_denormals_end(saved);
+    std::vector<float> in, os, out;
+    size_t at;
+    int64_t samples;
+    int64_t blocks_run, gliding;
+    double best_ns;
+};
 
-    state.counters["time_per_sample"] =
-        benchmark::Counter((double)samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["x_realtime"] = benchmark::Counter((double)samples / fs, benchmark::Counter::kIsRate);
+static const int rates[] = {44100, 48000, 96000, 192000};
+static const int block_sizes[] = {32, 256, 1024};
+// Host samples per slice: a few milliseconds of work.
+static const int64_t slice_samples = 16384;
+
+// 0 to 100 and back every second.
+static float sweep_at(int64_t sample, float fs)
+{
+    double t = (double)sample / fs;
+    double u = t - (double)(int64_t)t;
+    return (float)(u < 0.5 ? 200.0 * u : 200.0 * (1.0 - u));
 }
 
-BENCHMARK(engine_block_loop)
-    ->ArgNames({"rate", "moving"})
-    ->ArgsProduct({{44100, 48000, 96000, 192000}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
+static void prepare(bench_case& c)
+{
+    float fs = (float)c.rate;
+    engine_start(c.e, fs);
+    c.in = plucked_signal((int)fs * 2, fs);
+    c.out.assign(c.in.size() * (size_t)c.e.os_factor, 0.0f);
+    c.at = 0;
+    c.samples = c.blocks_run = c.gliding = 0;
+    if (c.kind != kind_floor)
+        return;
+    // The engine's own oversampled signal: input gain, input filters, upsampler.
+    int f = c.e.os_factor;
+    c.os.assign(c.in.size() * (size_t)f, 0.0f);
+    for (size_t i = 0; i < c.in.size(); ++i) {
+        float w = highpass1_step(c.e.input_hp[1], highpass1_step(c.e.input_hp[0], c.in[i] * 4.0f));
+        if (f >= 2)
+            resampler_process(c.e.upsampler, &w, &c.os[i * (size_t)f], 1);
+        else
+            c.os[i] = w;
+    }
+}
 
-BENCHMARK_MAIN();
+static void run_slice(bench_case& c)
+{
+    float fs = (float)c.rate;
+    size_t block = (size_t)c.block, count = c.in.size() / block;
+    if (c.kind == kind_floor) {
+        clipper_coeffs4 coeffs;
+        clipper_coeffs_of(c.e.clipper, coeffs);
+        clipper_state s = {c.e.clipper.S0, c.e.clipper.S1, c.e.clipper.S2, c.e.clipper.S3};
+        size_t f = (size_t)c.e.os_factor;
+        for (int64_t done = 0; done < slice_samples; done += c.block) {
+            size_t offset = (c.at++ % count) * block * f;
+            for (size_t j = 0; j < block * f; ++j)
+                c.out[offset + j] = clipper_solve(coeffs, 0, s, c.os[offset + j]);
+        }
+        c.e.clipper.S0 = s.S0;
+        c.e.clipper.S1 = s.S1;
+        c.e.clipper.S2 = s.S2;
+        c.e.clipper.S3 = s.S3;
+        return;
+    }
+    for (int64_t done = 0; done < slice_samples; done += c.block) {
+        if (c.moving) {
+            float v = sweep_at(c.samples, fs);
+            engine_set_parameter(c.e, param_drive, v);
+            engine_set_parameter(c.e, param_tone, 100.0f - v);
+            engine_set_parameter(c.e, param_heat, v);
+        }
+        size_t offset = (c.at++ % count) * block;
+        if (c.kind == kind_plain)
+            plain_process(c.e, &c.in[offset], &c.out[offset], c.block);
+        else
+            engine_process(c.e, &c.in[offset], &c.out[offset], c.block);
+        c.samples += c.block;
+        ++c.blocks_run;
+        c.gliding += clipper_moving(c.e.clipper) || tone_moving(c.e.tone);
+    }
+}
+
+static bench_case* find(std::vector<bench_case>& cases, bench_kind kind, int rate, bool moving, int block)
+{
+    for (bench_case& c : cases)
+        if (c.kind == kind && c.rate == rate && (kind == kind_floor || (c.moving == moving && c.block == block)))
+            return &c;
+    return nullptr;
+}
+
+int main(int argc, char** argv)
+{
+    int rounds = argc > 1 ? atoi(argv[1]) : 40;
+    unsigned saved = flush_denormals_begin();
+
+    std::vector<bench_case> cases;
+    for (int rate : rates) {
+        cases.push_back(bench_case{kind_floor, rate, false, 256, {}, {}, {}, {}, 0, 0, 0, 0, 0.0});
+        for (int moving = 0; moving < 2; ++moving) {
+            cases.push_back(bench_case{kind_plain, rate, moving != 0, 256, {}, {}, {}, {}, 0, 0, 0, 0, 0.0});
+            for (int block : block_sizes)
+                cases.push_back(bench_case{kind_engine, rate, moving != 0, block, {}, {}, {}, {}, 0, 0, 0, 0, 0.0});
+        }
+    }
+    std::vector<slice_case> slices;
+    for (bench_case& c : cases) {
+        prepare(c);
+        slices.push_back({"", [&c] { run_slice(c); }, (double)slice_samples, 0.0});
+    }
+    slice_cases_run(slices, rounds);
+    for (size_t i = 0; i < cases.size(); ++i)
+        cases[i].best_ns = slices[i].best_ns;
+    flush_denormals_end(saved);
+
+    std::printf("engine_bench: ns per host sample, fastest of %d slices of %lld samples each\n\n", rounds,
+                (long long)slice_samples);
+    std::printf("%-7s %-6s %8s %8s %8s %8s %8s | %9s %9s %9s %9s %8s\n", "rate", "block", "floor", "steady", "moving",
+                "plain-st", "plain-mv", "mv/st", "st/floor", "st/plain", "mv/plain", "gliding");
+    for (int rate : rates) {
+        double floor = find(cases, kind_floor, rate, false, 0)->best_ns;
+        double plain_steady = find(cases, kind_plain, rate, false, 256)->best_ns;
+        double plain_moving = find(cases, kind_plain, rate, true, 256)->best_ns;
+        for (int block : block_sizes) {
+            bench_case* steady = find(cases, kind_engine, rate, false, block);
+            bench_case* moving = find(cases, kind_engine, rate, true, block);
+            std::printf("%-7d %-6d %8.1f %8.1f %8.1f %8.1f %8.1f | %9.3f %9.3f %9.3f %9.3f %8.2f\n", rate, block,
+                        floor, steady->best_ns, moving->best_ns, plain_steady, plain_moving,
+                        moving->best_ns / steady->best_ns, steady->best_ns / floor, steady->best_ns / plain_steady,
+                        moving->best_ns / plain_moving, (double)moving->gliding / (double)moving->blocks_run);
+        }
+    }
+    std::printf("\nblock 32 and block 1024 against block 256\n");
+    std::printf("%-7s %10s %10s %12s %12s\n", "rate", "steady 32", "moving 32", "steady 1024", "moving 1024");
+    for (int rate : rates) {
+        double s256 = find(cases, kind_engine, rate, false, 256)->best_ns;
+        double m256 = find(cases, kind_engine, rate, true, 256)->best_ns;
+        std::printf("%-7d %10.3f %10.3f %12.3f %12.3f\n", rate, find(cases, kind_engine, rate, false, 32)->best_ns / s256,
+                    find(cases, kind_engine, rate, true, 32)->best_ns / m256,
+                    find(cases, kind_engine, rate, false, 1024)->best_ns / s256,
+                    find(cases, kind_engine, rate, true, 1024)->best_ns / m256);
+    }
+    std::printf("\ngliding: the share of moving blocks after which a control was still gliding.\n");
+    return 0;
+}

@@ -32,7 +32,7 @@ int editor_ui_command(editor* e, const MSG* msg)
     return editor_command_handled;
 }
 
-// The control is ready: parent the view and let editor_create return.
+// The control is ready: parent and show the view, then let editor_create return.
 static int finish_startup(editor* e, const editor_startup* startup, WPARAM ready)
 {
     if (!ready || !e->controller)
@@ -45,9 +45,12 @@ static int finish_startup(editor* e, const editor_startup* startup, WPARAM ready
         return -1;
     if (webview2_show(e) != 0)
         return -1;
+    // Shown before the host is let go: a host that looks at the view as soon
+    // as editor_create returns must find it visible.  ShowWindow answers the
+    // earlier visibility, not success, so there is nothing to check.
+    ShowWindow(e->view_window, SW_SHOW);
     if (!ReleaseSemaphore(e->reply_sem, 1, NULL))
         return -1;
-    ShowWindow(e->view_window, SW_SHOW);
     return 0;
 }
 

@@ -1,19 +1,5 @@
 #include "clipper_stage.h"
 
-// 1/(2 pi 4700) and 1/(2 pi 551000): a corner frequency to its capacitance.
-static const float corner_to_c1 = 3.3862754e-5f;
-static const float corner_to_c2 = 2.8884745e-7f;
-static const float inv_4700 = 0.00021276595f;
-static const float inv_2pi_sqrt_4700 = 0.0023215134f;
-// The junction pair's exponential law.
-static const float junction_scale = 5.532139e-8f;
-static const float junction_volts = 0.045552f;
-static const float junction_inv_volts = 21.952932f;
-static const double junction_volts_wide = -0.045552;
-
-static const float rail_high = 3.92f;
-static const float rail_low = -3.12f;
-
 void clipper_init(clipper_stage& c)
 {
     smoother_set_cutoff(c.smoothing, 31.830975f, 0.001f);
@@ -112,54 +98,63 @@ void clipper_update_coeffs(clipper_stage& c)
     c.coeffs_settled = a1 == 0.0f && a2 == 0.0f;
 }
 
-void clipper_refresh_coeffs(clipper_stage& c)
+void clipper_coeffs_of(const clipper_stage& c, clipper_coeffs4& one)
 {
-    if (!c.coeffs_settled)
-        clipper_update_coeffs(c);
+    one.k[0] = c.k;
+    one.c1[0] = c.c1;
+    one.c2[0] = c.c2;
+    one.G1[0] = c.G1;
+    one.e1[0] = c.e1;
+    one.e2[0] = c.e2;
+    one.m[0] = c.m;
+    one.e3[0] = c.e3;
+    one.e4[0] = c.e4;
+    one.L1[0] = c.L1;
+    one.W1[0] = c.W1;
+    one.n[0] = c.n;
+    one.e5[0] = c.e5;
+    one.e6[0] = c.e6;
+    one.up[0] = c.up;
+    one.lo[0] = c.lo;
+    one.e7[0] = c.e7;
+    one.L2[0] = c.L2;
+    one.W2[0] = c.W2;
 }
 
 float clipper_process(clipper_stage& c, float v)
 {
-    float u0 = c.S0 * c.k + c.S2;
-    float u1 = c.S1 * c.k + c.S3;
-    float w1 = c.e2 * u1;
-
-    float y0 = c.e3 * v + ((c.G1 * w1 + u1 * c.c1) - c.c2 * u0) * c.m;
-
-    // The junctions bend the linear estimate; at d = 0 the sign is 0 and nothing changes.
-    float d = y0 - v;
-    float s = sign_of(d);
-    float a = (d * junction_inv_volts) * s + c.L1;
-    float y = c.m * ((c.e4 * s) * (approx_omega4(a) - c.W1)) + y0;
-
-    float out, node;
-    if (y > rail_high || y < rail_low) {
-        float lim, base;
-        if (y > rail_high) {
-            out = rail_high;
-            lim = c.up;
-            base = -rail_high;
-        } else {
-            out = rail_low;
-            lim = c.lo;
-            base = -rail_low;
-        }
-        // With the output held at a rail, solve the input-side node instead.
-        float z = c.e5 * w1 + c.e6 * u0;
-        float dd = (base + z) - lim;
-        float s2 = sign_of(dd);
-        float a2 = (dd * (-junction_inv_volts)) * s2 + c.L2;
-        node = (((approx_omega4(a2) - c.W2) * (c.e7 * s2)) * c.n + z) + lim;
-    } else {
-        // A NaN estimate passes both rail tests and comes out unlimited.
-        out = y;
-        node = v;
-    }
-
-    float t = node - (c.e1 * node + w1);
-    c.S0 = out - node;
-    c.S1 = t;
-    c.S2 = c.k * c.S0 - u0;
-    c.S3 = c.k * t - u1;
+    clipper_coeffs4 one;
+    clipper_coeffs_of(c, one);
+    clipper_state s = {c.S0, c.S1, c.S2, c.S3};
+    float out = clipper_solve(one, 0, s, v);
+    c.S0 = s.S0;
+    c.S1 = s.S1;
+    c.S2 = s.S2;
+    c.S3 = s.S3;
     return out;
+}
+
+void clipper_adopt_lane(clipper_stage& c, const clipper_coeffs4& t, int l)
+{
+    c.R = c.drive * 500000.0f + 51000.0f;
+    c.c1 = t.c1[l];
+    c.c2 = t.c2[l];
+    c.k = t.k[l];
+    c.G1 = t.G1[l];
+    c.e1 = t.e1[l];
+    c.e2 = t.e2[l];
+    c.m = t.m[l];
+    c.e3 = t.e3[l];
+    c.e4 = t.e4[l];
+    c.L1 = t.L1[l];
+    c.W1 = t.W1[l];
+    c.n = t.n[l];
+    c.e5 = t.e5[l];
+    c.e6 = t.e6[l];
+    c.h = t.h[l];
+    c.up = t.up[l];
+    c.lo = t.lo[l];
+    c.e7 = t.e7[l];
+    c.L2 = t.L2[l];
+    c.W2 = t.W2[l];
 }

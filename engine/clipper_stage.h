@@ -6,6 +6,35 @@
 
 #include "param_smoother.h"
 
+// 1/(2 pi 4700) and 1/(2 pi 551000): a corner frequency to its capacitance.
+static const float corner_to_c1 = 3.3862754e-5f;
+static const float corner_to_c2 = 2.8884745e-7f;
+static const float inv_4700 = 0.00021276595f;
+static const float inv_2pi_sqrt_4700 = 0.0023215134f;
+// The junction pair's exponential law.
+static const float junction_scale = 5.532139e-8f;
+static const float junction_volts = 0.045552f;
+static const float junction_inv_volts = 21.952932f;
+static const double junction_volts_wide = -0.045552;
+
+static const float rail_high = 3.92f;
+static const float rail_low = -3.12f;
+
+// What the per-sample solve reads, for four consecutive samples, one lane
+// each: while the controls glide, the engine plans a group of these ahead
+// of the audio (clipper_plan.h).  h is kept only for the stage's record.
+struct clipper_coeffs4 {
+    float k[4], c1[4], c2[4];
+    float G1[4], e1[4], e2[4], m[4], e3[4], e4[4], L1[4], W1[4];
+    float n[4], e5[4], e6[4], up[4], lo[4], e7[4], L2[4], W2[4];
+    float h[4];
+};
+
+// The solver's memory: all that one sample hands to the next.
+struct clipper_state {
+    float S0, S1, S2, S3;
+};
+
 struct clipper_stage {
     smoother_settings smoothing;
 
@@ -32,6 +61,67 @@ void clipper_set_sample_rate(clipper_stage& c, float fo);
 void clipper_reset(clipper_stage& c);
 void clipper_update_controls(clipper_stage& c, bool force);
 void clipper_update_coeffs(clipper_stage& c);
-// clipper_update_coeffs, skipped while it could only repeat its last result.
-void clipper_refresh_coeffs(clipper_stage& c);
 float clipper_process(clipper_stage& c, float v);
+
+// Whether the controls still glide or the coefficients still follow a glide.
+static inline bool clipper_moving(const clipper_stage& c)
+{
+    return c.drive != c.drive_target || c.corner_a != c.corner_a_target || c.corner_b != c.corner_b_target ||
+           !c.coeffs_settled;
+}
+
+// After the last planned group: the stage's coefficients become those of
+// lane l, as if it had computed them itself.  R follows from the drive
+// position the stage holds by then.
+void clipper_adopt_lane(clipper_stage& c, const clipper_coeffs4& t, int l);
+
+// The current coefficients, in lane 0.
+void clipper_coeffs_of(const clipper_stage& c, clipper_coeffs4& one);
+
+// One sample through the stage with the coefficients of lane l.
+__attribute__((always_inline)) static inline float clipper_solve(const clipper_coeffs4& c, int l, clipper_state& s, float v)
+{
+    float k = c.k[l];
+    float u0 = s.S0 * k + s.S2;
+    float u1 = s.S1 * k + s.S3;
+    float w1 = c.e2[l] * u1;
+
+    float y0 = c.e3[l] * v + ((c.G1[l] * w1 + u1 * c.c1[l]) - c.c2[l] * u0) * c.m[l];
+
+    // The junctions bend the linear estimate; at d = 0 the sign is 0 and nothing changes.
+    float d = y0 - v;
+    float sg = sign_of(d);
+    float a = (d * junction_inv_volts) * sg + c.L1[l];
+    float y = c.m[l] * ((c.e4[l] * sg) * (approx_omega4(a) - c.W1[l])) + y0;
+
+    float out, node;
+    if (y > rail_high || y < rail_low) {
+        float lim, base;
+        if (y > rail_high) {
+            out = rail_high;
+            lim = c.up[l];
+            base = -rail_high;
+        } else {
+            out = rail_low;
+            lim = c.lo[l];
+            base = -rail_low;
+        }
+        // With the output held at a rail, solve the input-side node instead.
+        float z = c.e5[l] * w1 + c.e6[l] * u0;
+        float dd = (base + z) - lim;
+        float s2 = sign_of(dd);
+        float a2 = (dd * (-junction_inv_volts)) * s2 + c.L2[l];
+        node = (((approx_omega4(a2) - c.W2[l]) * (c.e7[l] * s2)) * c.n[l] + z) + lim;
+    } else {
+        // A NaN estimate passes both rail tests and comes out unlimited.
+        out = y;
+        node = v;
+    }
+
+    float t = node - (c.e1[l] * node + w1);
+    s.S0 = out - node;
+    s.S1 = t;
+    s.S2 = k * s.S0 - u0;
+    s.S3 = k * t - u1;
+    return out;
+}

@@ -1,5 +1,9 @@
 #include "engine.h"
 
+#include "clipper_plan.h"
+#include "control_glide.h"
+#include "tone_plan.h"
+
 static const float level_cutoff = 3.1830971f;    // 50 ms
 static const float input_gain = 4.0f;
 
@@ -149,15 +153,213 @@ void engine_set_parameter(engine& e, int index, float x)
     }
 }
 
-// One sample at the oversampled rate: clip, Heat gain, tone.
-static inline float engine_oversampled_step(engine& e, float v)
+// The host-rate steps around the oversampled part: the input gain and
+// filters, and the output filters, blend, volume and bypass.
+__attribute__((always_inline)) static inline float host_input_step(highpass1* hp, float in_sample)
 {
-    clipper_update_controls(e.clipper, false);
-    clipper_refresh_coeffs(e.clipper);
-    float y = clipper_process(e.clipper, v);
-    float h = param_smoother_step(e.heat_gain);
-    tone_update_controls(e.tone, false);
-    return tone_process(e.tone, y * h);
+    float x = engine_input_sample(in_sample) * input_gain;
+    return highpass1_step(hp[1], highpass1_step(hp[0], x));
+}
+
+__attribute__((always_inline)) static inline float host_output_step(highpass1* hp, param_smoother& mix,
+                                                                    param_smoother& volume, param_smoother& bypass,
+                                                                    float in_sample, float q0)
+{
+    float dry = engine_input_sample(in_sample);
+    float x = dry * input_gain;
+    float q = highpass1_step(hp[1], highpass1_step(hp[0], q0));
+    float m = param_smoother_step(mix);
+    // Level compensation: 3.5505533 e^(-2.703428 m) + 0.7621998.
+    float makeup = approx_pow2(m * (-2.703428f) * 1.442695f) * 3.5505533f + 0.7621998f;
+    float vol = param_smoother_step(volume);
+    float byp = param_smoother_step(bypass);
+    // The dry part of the blend is the gained input, before the input filters.
+    float mixed = (q - x) * m + x;
+    return (vol * (mixed * makeup) - dry) * byp + dry;
+}
+
+// The oversampled part of a run, in place: clip, Heat gain, tone.
+//
+// The solve of each sample depends on the one before, a long chain; all else
+// is arranged to run alongside it.  A stage whose controls glide has its
+// coefficients planned one group of four samples ahead of the solve, in four
+// phases placed between the solves of the current group: the plan depends
+// only on the targets.  A stage at rest uses one set of coefficients
+// throughout.  With `waves`, the upsampler's filter wave runs just ahead of
+// the solve and the downsampler's just behind it, in the same loop: os holds
+// the zero-stuffed input and ends up holding the filtered output, each
+// sample passing through both filters and the stages in the order a
+// sample-by-sample loop takes.  With `host` (no oversampling), the host-rate
+// steps join the loop too: the run reads in and writes out, and os is unused.
+// Not inlined, so that no caller's frame grows past one page: a larger
+// frame would call the Windows stack probe.
+template <bool clip_moves, bool tone_moves, bool waves, bool host>
+__attribute__((noinline)) static void oversampled_run(engine& e, float* os, int32_t count, const float* in, float* out)
+{
+    enum { depth = resampler_wave_depth };
+    highpass1 input_hp[2] = {e.input_hp[0], e.input_hp[1]};
+    highpass1 output_hp[2] = {e.output_hp[0], e.output_hp[1]};
+    param_smoother mix = e.mix, volume = e.volume, bypass = e.bypass;
+    clipper_state cs = {e.clipper.S0, e.clipper.S1, e.clipper.S2, e.clipper.S3};
+    tone_state ts = {e.tone.s0, e.tone.s1, e.tone.s2, e.tone.s3};
+    const smoother_settings& heat = e.heat_gain.settings;
+    float heat_state = e.heat_gain.state, heat_target = e.heat_gain.target;
+
+    resampler_wave up, down;
+    if (waves)
+        resampler_wave_start(e.upsampler, up, os);
+
+    // Planned groups alternate between two slots; a stage at rest keeps its
+    // one set in lane 0 of slot 0.  Once every glide has ended, planning
+    // stops: the groups from `planned` on use the resting sets.
+    clipper_coeffs4 clip[2], clip_rest;
+    tone_coeffs4 tone[2], tone_rest;
+    clipper_plan_work clip_work;
+    tone_plan_work tone_work;
+    if (!clip_moves)
+        clipper_coeffs_of(e.clipper, clip[0]);
+    if (!tone_moves)
+        tone_coeffs_of(e.tone, tone[0]);
+
+    int32_t groups = (count + 3) / 4;
+    int32_t last_lanes = count - (groups - 1) * 4;
+    int32_t planned = groups;
+    control_glide glide = {};
+    f4 drive, corner_a, corner_b, position;
+    if (clip_moves || tone_moves) {
+        control_glide_begin(glide, e.clipper, e.tone);
+        int lanes = groups > 1 ? 4 : last_lanes;
+        control_glide_group(glide, lanes, drive, corner_a, corner_b, position);
+        if (clip_moves)
+            clipper_plan_group(e.clipper, clip[0], drive, corner_a, corner_b, lanes);
+        if (tone_moves)
+            tone_plan_group(e.tone, tone[0], position);
+    }
+    for (int32_t g = 0; g < groups; ++g) {
+        bool plan_g = g < planned;
+        const clipper_coeffs4& cc = !clip_moves ? clip[0] : plan_g ? clip[g & 1] : clip_rest;
+        const tone_coeffs4& tc = !tone_moves ? tone[0] : plan_g ? tone[g & 1] : tone_rest;
+        int clip_lanes = clip_moves && plan_g ? 3 : 0, tone_lanes = tone_moves && plan_g ? 3 : 0;
+        auto step = [&](int l) __attribute__((always_inline)) {
+            int32_t j = g * 4 + l;
+            if (waves) {
+                // Upsampler: the step that takes sample j + depth finishes sample j;
+                // the wave's end finishes the last depth samples at once.
+                if (j + depth < count)
+                    os[j] = resampler_wave_step(up, os[j + depth]);
+                else if (j + depth == count)
+                    resampler_wave_finish(e.upsampler, up, os, count);
+            }
+            float v = host ? host_input_step(input_hp, in[j]) : os[j];
+            float y = clipper_solve(cc, clip_moves ? l & clip_lanes : 0, cs, v);
+            heat_state = smoother_step(heat, heat_state, heat_target);
+            float t = tone_solve(tc, tone_moves ? l & tone_lanes : 0, ts, y * heat_state);
+            if (host)
+                out[j] = host_output_step(output_hp, mix, volume, bypass, in[j], t);
+            else
+                os[j] = t;
+            if (waves) {
+                // Downsampler: sample j goes in, sample j - depth comes out.
+                if (j >= depth)
+                    os[j - depth] = resampler_wave_step(down, os[j]);
+                else if (j == depth - 1)
+                    resampler_wave_start(e.downsampler, down, os);
+            }
+        };
+        int32_t next = g + 1;
+        if (next == groups) {
+            for (int l = 0; l < last_lanes; ++l)
+                step(l);
+            break;
+        }
+        if (next >= planned) {
+            for (int l = 0; l < 4; ++l)
+                step(l);
+            continue;
+        }
+        int next_lanes = next + 1 < groups ? 4 : last_lanes;
+        clipper_coeffs4& clip_next = clip[next & 1];
+        tone_coeffs4& tone_next = tone[next & 1];
+        if (clip_moves || tone_moves)
+            control_glide_group(glide, next_lanes, drive, corner_a, corner_b, position);
+        if (clip_moves)
+            clipper_plan_controls(e.clipper, clip_work, drive, corner_a, corner_b, next_lanes);
+        if (tone_moves)
+            tone_plan_position(tone_work, tone_next, position);
+        step(0);
+        if (clip_moves)
+            clipper_plan_linear(e.clipper, clip_work, clip_next);
+        if (tone_moves)
+            tone_plan_prewarp(e.tone, tone_work, tone_next);
+        step(1);
+        if (clip_moves)
+            clipper_plan_junction(clip_work, clip_next);
+        if (tone_moves)
+            tone_plan_first_node(e.tone, tone_work, tone_next);
+        step(2);
+        if (clip_moves)
+            clipper_plan_node(e.clipper, clip_work, clip_next);
+        if (tone_moves)
+            tone_plan_other_nodes(e.tone, tone_work, tone_next);
+        step(3);
+
+        // All glides over and the clipper's capacitances still: every later
+        // sample would repeat the next group's last lane.
+        if ((clip_moves || tone_moves) && next + 1 < groups && control_glide_resting(glide) &&
+            (!clip_moves || e.clipper.coeffs_settled)) {
+            planned = next + 1;
+            control_glide_end(glide, e.clipper, e.tone);
+            if (clip_moves) {
+                clipper_adopt_lane(e.clipper, clip_next, 3);
+                clipper_coeffs_of(e.clipper, clip_rest);
+            }
+            if (tone_moves) {
+                tone_adopt_lane(e.tone, tone_next, 3);
+                tone_coeffs_of(e.tone, tone_rest);
+            }
+        }
+    }
+    if (waves)
+        resampler_wave_finish(e.downsampler, down, os, count);
+    if (clip_moves || tone_moves)
+        control_glide_end(glide, e.clipper, e.tone);
+    if (clip_moves && planned == groups)
+        clipper_adopt_lane(e.clipper, clip[(groups - 1) & 1], last_lanes - 1);
+    if (tone_moves && planned == groups)
+        tone_adopt_lane(e.tone, tone[(groups - 1) & 1], last_lanes - 1);
+
+    e.clipper.S0 = cs.S0;
+    e.clipper.S1 = cs.S1;
+    e.clipper.S2 = cs.S2;
+    e.clipper.S3 = cs.S3;
+    e.tone.s0 = ts.s0;
+    e.tone.s1 = ts.s1;
+    e.tone.s2 = ts.s2;
+    e.tone.s3 = ts.s3;
+    e.heat_gain.state = heat_state;
+    if (host) {
+        e.input_hp[0] = input_hp[0];
+        e.input_hp[1] = input_hp[1];
+        e.output_hp[0] = output_hp[0];
+        e.output_hp[1] = output_hp[1];
+        e.mix = mix;
+        e.volume = volume;
+        e.bypass = bypass;
+    }
+}
+
+template <bool waves, bool host>
+static void oversampled_run(engine& e, float* os, int32_t count, const float* in = nullptr, float* out = nullptr)
+{
+    bool clip_moves = clipper_moving(e.clipper), tone_moves = tone_moving(e.tone);
+    if (clip_moves && tone_moves)
+        oversampled_run<true, true, waves, host>(e, os, count, in, out);
+    else if (clip_moves)
+        oversampled_run<true, false, waves, host>(e, os, count, in, out);
+    else if (tone_moves)
+        oversampled_run<false, true, waves, host>(e, os, count, in, out);
+    else
+        oversampled_run<false, false, waves, host>(e, os, count, in, out);
 }
 
 // The block goes through the stages a run of host samples at a time: input
@@ -172,37 +374,30 @@ void engine_process(engine& e, const float* in, float* out, int32_t n)
     float host_run[engine_os_buffer_length];
     while (n > 0) {
         int32_t run = n < run_max ? n : run_max;
+        int32_t count = run * f;
 
-        for (int32_t i = 0; i < run; ++i) {
-            float x = in[i] * input_gain;
-            host_run[i] = highpass1_step(e.input_hp[1], highpass1_step(e.input_hp[0], x));
-        }
+        if (f < 2) {
+            // Without oversampling the whole path is one loop.
+            oversampled_run<false, true>(e, nullptr, run, in, out);
+        } else {
+            for (int32_t i = 0; i < run; ++i)
+                host_run[i] = host_input_step(e.input_hp, in[i]);
 
-        float* os = e.os_buffer;
-        if (f >= 2)
-            resampler_process(e.upsampler, host_run, os, run);
-        else
-            os = host_run;
+            if (count > 2 * resampler_wave_depth) {
+                resampler_stuff(e.upsampler, host_run, e.os_buffer, run);
+                oversampled_run<true, false>(e, e.os_buffer, count);
+                // One output per group of f: the filtered first sample of the group.
+                resampler_pick(e.downsampler, e.os_buffer, count, host_run);
+            } else {
+                // Too short a run for the waves to start and end inside it.
+                resampler_process(e.upsampler, host_run, e.os_buffer, run);
+                oversampled_run<false, false>(e, e.os_buffer, count);
+                resampler_process(e.downsampler, e.os_buffer, host_run, count);
+            }
 
-        for (int32_t j = 0; j < run * f; ++j)
-            os[j] = engine_oversampled_step(e, os[j]);
-
-        // One output per group of f: the filtered first sample of the group.
-        if (f >= 2)
-            resampler_process(e.downsampler, os, host_run, run * f);
-
-        for (int32_t i = 0; i < run; ++i) {
-            float dry = in[i];
-            float x = dry * input_gain;
-            float q = highpass1_step(e.output_hp[1], highpass1_step(e.output_hp[0], host_run[i]));
-            float m = param_smoother_step(e.mix);
-            // Level compensation: 3.5505533 e^(-2.703428 m) + 0.7621998.
-            float makeup = approx_pow2(m * (-2.703428f) * 1.442695f) * 3.5505533f + 0.7621998f;
-            float vol = param_smoother_step(e.volume);
-            float byp = param_smoother_step(e.bypass);
-            // The dry part of the blend is the gained input, before the input filters.
-            float mixed = (q - x) * m + x;
-            out[i] = (vol * (mixed * makeup) - dry) * byp + dry;
+            // in[i] is still the input here: out[i] is written after it is read.
+            for (int32_t i = 0; i < run; ++i)
+                out[i] = host_output_step(e.output_hp, e.mix, e.volume, e.bypass, in[i], host_run[i]);
         }
 
         in += run;

@@ -36,6 +36,21 @@ struct engine {
     float sample_rate;
 };
 
+// What the engine makes of one input sample.  A sample that is no number
+// (NaN, an infinity) is heard as silence, and any other is limited to 2^20
+// in magnitude (+120 dB), far beyond any real signal: so one bad sample
+// passes without leaving the filters' memory infinite or NaN, and every
+// sample a real signal holds goes through untouched.
+static inline float engine_input_sample(float v)
+{
+    __m128 x = _mm_set_ss(v);
+    __m128 finite = _mm_cmplt_ss(_mm_and_ps(x, _mm_castsi128_ps(_mm_cvtsi32_si128(0x7FFFFFFF))),
+                                 _mm_set_ss(__builtin_inff()));
+    x = _mm_and_ps(x, finite);
+    x = _mm_min_ss(_mm_max_ss(x, _mm_set_ss(-1048576.0f)), _mm_set_ss(1048576.0f));
+    return _mm_cvtss_f32(x);
+}
+
 void engine_init(engine& e);
 void engine_set_sample_rate(engine& e, float fs);
 void engine_reset(engine& e);

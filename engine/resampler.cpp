@@ -65,22 +65,12 @@ static inline float section_step(resampler& rs, int k, float v)
 // sample t - 1.  So the run goes as a diagonal wave: at step s, section k
 // works on sample s - k, and all eight sections of one step are independent
 // and share two vector registers.  A triangle of scalar steps fills the wave
-// and another drains it, so that each call starts and ends with every
+// and another drains it, so that each run starts and ends with every
 // section having seen the same samples.  Every section performs exactly the
 // operations of a sample-by-sample chain, in the same order per section.
-static void resampler_filter(resampler& rs, float* v, int32_t count)
+void resampler_wave_start(resampler& rs, resampler_wave& w, const float* v)
 {
-    enum { depth = resampler_sections - 1 };
-    if (count < depth) {
-        for (int32_t t = 0; t < count; ++t) {
-            float x = v[t];
-            for (int k = 0; k < resampler_sections; ++k)
-                x = section_step(rs, k, x);
-            v[t] = x;
-        }
-        return;
-    }
-
+    enum { depth = resampler_wave_depth };
     // Fill: section k takes samples 0 .. depth - 1 - k.
     float carried[resampler_sections];
     for (int32_t t = 0; t < depth; ++t) {
@@ -88,38 +78,34 @@ static void resampler_filter(resampler& rs, float* v, int32_t count)
         for (int k = 0; k < depth - t; ++k)
             x = carried[k] = section_step(rs, k, x);
     }
-
-    __m128 b0_lo = _mm_loadu_ps(rs.b0), b0_hi = _mm_loadu_ps(rs.b0 + 4);
-    __m128 b1_lo = _mm_loadu_ps(rs.b1), b1_hi = _mm_loadu_ps(rs.b1 + 4);
-    __m128 p_lo = _mm_loadu_ps(rs.p), p_hi = _mm_loadu_ps(rs.p + 4);
-    __m128 q_lo = _mm_loadu_ps(rs.q), q_hi = _mm_loadu_ps(rs.q + 4);
-    __m128 z1_lo = _mm_loadu_ps(rs.z1), z1_hi = _mm_loadu_ps(rs.z1 + 4);
-    __m128 z2_lo = _mm_loadu_ps(rs.z2), z2_hi = _mm_loadu_ps(rs.z2 + 4);
-    // Lane k holds the latest output of section k: the input of section k + 1.
+    // Section 7 has given nothing yet.
     carried[depth] = 0.0f;
-    __m128 y_lo = _mm_loadu_ps(carried), y_hi = _mm_loadu_ps(carried + 4);
+    w.b0_lo = _mm_loadu_ps(rs.b0);
+    w.b0_hi = _mm_loadu_ps(rs.b0 + 4);
+    w.b1_lo = _mm_loadu_ps(rs.b1);
+    w.b1_hi = _mm_loadu_ps(rs.b1 + 4);
+    w.p_lo = _mm_loadu_ps(rs.p);
+    w.p_hi = _mm_loadu_ps(rs.p + 4);
+    w.q_lo = _mm_loadu_ps(rs.q);
+    w.q_hi = _mm_loadu_ps(rs.q + 4);
+    w.z1_lo = _mm_loadu_ps(rs.z1);
+    w.z1_hi = _mm_loadu_ps(rs.z1 + 4);
+    w.z2_lo = _mm_loadu_ps(rs.z2);
+    w.z2_hi = _mm_loadu_ps(rs.z2 + 4);
+    w.y_lo = _mm_loadu_ps(carried);
+    w.y_hi = _mm_loadu_ps(carried + 4);
+}
 
-    for (int32_t s = depth; s < count; ++s) {
-        __m128 x_lo = _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(y_lo), 4)), _mm_set_ss(v[s]));
-        __m128 x_hi = _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(y_hi), 4)),
-                                  _mm_shuffle_ps(y_lo, y_lo, _MM_SHUFFLE(3, 3, 3, 3)));
-        __m128 a_lo = _mm_mul_ps(b0_lo, x_lo), a_hi = _mm_mul_ps(b0_hi, x_hi);
-        y_lo = _mm_add_ps(z1_lo, a_lo);
-        y_hi = _mm_add_ps(z1_hi, a_hi);
-        z1_lo = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x_lo, b1_lo), _mm_mul_ps(p_lo, y_lo)), z2_lo);
-        z1_hi = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x_hi, b1_hi), _mm_mul_ps(p_hi, y_hi)), z2_hi);
-        z2_lo = _mm_add_ps(_mm_mul_ps(q_lo, y_lo), a_lo);
-        z2_hi = _mm_add_ps(_mm_mul_ps(q_hi, y_hi), a_hi);
-        // Section 7 has finished sample s - depth.
-        v[s - depth] = _mm_cvtss_f32(_mm_shuffle_ps(y_hi, y_hi, _MM_SHUFFLE(3, 3, 3, 3)));
-    }
-
-    _mm_storeu_ps(rs.z1, z1_lo);
-    _mm_storeu_ps(rs.z1 + 4, z1_hi);
-    _mm_storeu_ps(rs.z2, z2_lo);
-    _mm_storeu_ps(rs.z2 + 4, z2_hi);
-    _mm_storeu_ps(carried, y_lo);
-    _mm_storeu_ps(carried + 4, y_hi);
+void resampler_wave_finish(resampler& rs, resampler_wave& w, float* v, int32_t count)
+{
+    enum { depth = resampler_wave_depth };
+    float carried[resampler_sections];
+    _mm_storeu_ps(rs.z1, w.z1_lo);
+    _mm_storeu_ps(rs.z1 + 4, w.z1_hi);
+    _mm_storeu_ps(rs.z2, w.z2_lo);
+    _mm_storeu_ps(rs.z2 + 4, w.z2_hi);
+    _mm_storeu_ps(carried, w.y_lo);
+    _mm_storeu_ps(carried + 4, w.y_hi);
 
     // Drain: section k takes the last k samples.
     for (int32_t t = count - depth; t < count; ++t) {
@@ -131,7 +117,26 @@ static void resampler_filter(resampler& rs, float* v, int32_t count)
     }
 }
 
-static void resampler_upsample(resampler& rs, const float* src, float* dst, int32_t n)
+static void resampler_filter(resampler& rs, float* v, int32_t count)
+{
+    enum { depth = resampler_wave_depth };
+    if (count <= depth) {
+        for (int32_t t = 0; t < count; ++t) {
+            float x = v[t];
+            for (int k = 0; k < resampler_sections; ++k)
+                x = section_step(rs, k, x);
+            v[t] = x;
+        }
+        return;
+    }
+    resampler_wave w;
+    resampler_wave_start(rs, w, v);
+    for (int32_t s = depth; s < count; ++s)
+        v[s - depth] = resampler_wave_step(w, v[s]);
+    resampler_wave_finish(rs, w, v, count);
+}
+
+void resampler_stuff(const resampler& rs, const float* src, float* dst, int32_t n)
 {
     int32_t r = rs.ratio;
     // The factor r restores the level that the inserted zeros take away.
@@ -141,13 +146,11 @@ static void resampler_upsample(resampler& rs, const float* src, float* dst, int3
         for (int32_t j = 1; j < r; ++j)
             dst[i * r + j] = 0.0f;
     }
-    resampler_filter(rs, dst, n * r);
 }
 
-static int32_t resampler_decimate(resampler& rs, float* v, int32_t n, float* dst)
+int32_t resampler_pick(resampler& rs, const float* v, int32_t n, float* dst)
 {
     int32_t r = -rs.ratio;
-    resampler_filter(rs, v, n);
     int32_t written = 0;
     for (int32_t t = 0; t < n; ++t) {
         // The first input of every group of r is the one kept.
@@ -158,6 +161,18 @@ static int32_t resampler_decimate(resampler& rs, float* v, int32_t n, float* dst
         rs.counter -= 1;
     }
     return written;
+}
+
+static void resampler_upsample(resampler& rs, const float* src, float* dst, int32_t n)
+{
+    resampler_stuff(rs, src, dst, n);
+    resampler_filter(rs, dst, n * rs.ratio);
+}
+
+static int32_t resampler_decimate(resampler& rs, float* v, int32_t n, float* dst)
+{
+    resampler_filter(rs, v, n);
+    return resampler_pick(rs, v, n, dst);
 }
 
 void resampler_process(resampler& rs, const float* src, float* dst, int32_t n)

@@ -1,11 +1,5 @@
 #include "tone_stage.h"
 
-static const float pot_ohms = 20000.0f;
-static const float inv_220 = 0.0045454544f;
-static const float inv_1000 = 0.001f;
-static const float inv_1000_plus_inv_10000 = 0.0011f;
-static const float amp_gain_range = 1000.0f;
-static const float capacitance = 2.2e-7f;
 
 void tone_init(tone_stage& t)
 {
@@ -85,24 +79,55 @@ void tone_update_coeffs(tone_stage& t)
     t.coeffs_settled = true;
 }
 
-float tone_process(tone_stage& t, float v)
+void tone_coeffs_of(tone_stage& t, tone_coeffs4& one)
 {
     if (!t.coeffs_settled)
         tone_update_coeffs(t);
+    one.kt[0] = t.kt;
+    one.k1[0] = t.k1;
+    one.k2[0] = t.k2;
+    one.k3[0] = t.k3;
+    one.k4[0] = t.k4;
+    one.k5[0] = t.k5;
+    one.k6[0] = t.k6;
+    one.k7[0] = t.k7;
+    one.k8[0] = t.k8;
+    one.k9[0] = t.k9;
+    one.gout_a[0] = t.gout_a;
+    one.gout_b[0] = t.gout_b;
+}
 
-    float u0 = t.kt * t.s0 + t.s2;
-    float u1 = t.s1 * t.kt + t.s3;
-    float ia = t.k3 * u1;
-    float pa = t.k4 * ia + u1 * t.k6;
-    float ya = t.k7 * v + (t.k8 * u0 + (t.k2 * pa + ia) * t.k9);
-    float pb = t.k5 * ya + pa;
-    float yb = (t.k1 * ya + t.k2 * pb) + ia;
-    float d = yb - pb;
-    float out = t.gout_b * ya + yb * t.gout_a;
-
-    t.s0 = ya;
-    t.s1 = d;
-    t.s2 = ya * t.kt - u0;
-    t.s3 = d * t.kt - u1;
+float tone_process(tone_stage& t, float v)
+{
+    tone_coeffs4 one;
+    tone_coeffs_of(t, one);
+    tone_state s = {t.s0, t.s1, t.s2, t.s3};
+    float out = tone_solve(one, 0, s, v);
+    t.s0 = s.s0;
+    t.s1 = s.s1;
+    t.s2 = s.s2;
+    t.s3 = s.s3;
     return out;
+}
+
+void tone_adopt_lane(tone_stage& t, const tone_coeffs4& c, int l)
+{
+    t.ga = c.ga[l];
+    t.gsum = c.gsum[l];
+    t.gin = c.gin[l];
+    t.fp = c.fp[l];
+    t.a = c.a[l];
+    t.gout_a = c.gout_a[l];
+    t.gout_b = c.gout_b[l];
+    t.kt = c.kt[l];
+    t.k1 = c.k1[l];
+    t.k2 = c.k2[l];
+    t.k3 = c.k3[l];
+    t.k4 = c.k4[l];
+    t.k5 = c.k5[l];
+    t.k6 = c.k6[l];
+    t.k7 = c.k7[l];
+    t.k8 = c.k8[l];
+    t.k9 = c.k9[l];
+    t.coeffs_settled = true;
 }

@@ -4,6 +4,25 @@
 
 #include "param_smoother.h"
 
+static const float pot_ohms = 20000.0f;
+static const float inv_220 = 0.0045454544f;
+static const float inv_1000 = 0.001f;
+static const float inv_1000_plus_inv_10000 = 0.0011f;
+static const float amp_gain_range = 1000.0f;
+static const float capacitance = 2.2e-7f;
+
+// What the per-sample solve reads, for four consecutive samples, one lane each.
+struct tone_coeffs4 {
+    float kt[4], k1[4], k2[4], k3[4], k4[4], k5[4], k6[4], k7[4], k8[4], k9[4];
+    float gout_a[4], gout_b[4];
+    // Not read by the solve; what the stage keeps of the last planned sample.
+    float ga[4], gsum[4], gin[4], fp[4], a[4];
+};
+
+struct tone_state {
+    float s0, s1, s2, s3;
+};
+
 struct tone_stage {
     smoother_settings smoothing;
 
@@ -30,3 +49,35 @@ void tone_update_controls(tone_stage& t, bool force);
 void tone_update_coeffs(tone_stage& t);
 // One sample, with the coefficients brought up to date first.
 float tone_process(tone_stage& t, float v);
+
+static inline bool tone_moving(const tone_stage& t)
+{
+    return t.tone_position != t.tone_target || !t.coeffs_settled;
+}
+
+// After the last planned group (tone_plan.h): the stage's values become those of lane l.
+void tone_adopt_lane(tone_stage& t, const tone_coeffs4& c, int l);
+
+// The current coefficients, brought up to date, in lane 0.
+void tone_coeffs_of(tone_stage& t, tone_coeffs4& one);
+
+// One sample through the stage with the coefficients of lane l.
+__attribute__((always_inline)) static inline float tone_solve(const tone_coeffs4& c, int l, tone_state& s, float v)
+{
+    float kt = c.kt[l];
+    float u0 = kt * s.s0 + s.s2;
+    float u1 = s.s1 * kt + s.s3;
+    float ia = c.k3[l] * u1;
+    float pa = c.k4[l] * ia + u1 * c.k6[l];
+    float ya = c.k7[l] * v + (c.k8[l] * u0 + (c.k2[l] * pa + ia) * c.k9[l]);
+    float pb = c.k5[l] * ya + pa;
+    float yb = (c.k1[l] * ya + c.k2[l] * pb) + ia;
+    float d = yb - pb;
+    float out = c.gout_b[l] * ya + yb * c.gout_a[l];
+
+    s.s0 = ya;
+    s.s1 = d;
+    s.s2 = ya * kt - u0;
+    s.s3 = d * kt - u1;
+    return out;
+}

@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "editor.h"
 #include "param_text.h"
 #include "plugin_state.h"
 #include "silent_connection.h"
 #include "vst3_stream.h"
+#include "vst3_view.h"
 
 static vst3_controller* from_edit_controller(IEditController* face)
 {
@@ -53,6 +55,13 @@ static uint32_t controller_release(vst3_controller* c)
 {
     int32_t count = --c->ref_count;
     if (count == 0) {
+        // The host holds the only references to the views; a view it still
+        // holds is cut loose, so that its later calls touch nothing of ours.
+        for (uint64_t slot = 0; slot < c->view_count; ++slot) {
+            if (c->views[slot] != nullptr)
+                c->views[slot]->controller = nullptr;
+        }
+        free(c->views);
         if (c->component_handler != nullptr)
             c->component_handler->vtbl->release(c->component_handler);
         free(c);
@@ -94,6 +103,18 @@ static tresult edit_terminate(IEditController* self)
     return kResultOk;
 }
 
+// Sends one value to every open editor.  A push may run edits of other
+// views on this thread meanwhile, and the host may make or release views in
+// them: the list is read afresh for every slot.
+static void push_to_editors(vst3_controller* c, int index)
+{
+    for (uint64_t slot = 0; slot < c->view_count; ++slot) {
+        vst3_view* v = c->views[slot];
+        if (v != nullptr && v->editor != nullptr)
+            editor_set_parameter(v->editor, (uint32_t)index, (float)c->values[index]);
+    }
+}
+
 static tresult edit_set_component_state(IEditController* self, IBStream* stream)
 {
     if (stream == nullptr)
@@ -110,6 +131,8 @@ static tresult edit_set_component_state(IEditController* self, IBStream* stream)
     vst3_controller* c = from_edit_controller(self);
     for (int i = 0; i < param_count; ++i)
         c->values[i] = values[i];
+    for (int i = 0; i < param_count; ++i)
+        push_to_editors(c, i);
     return kResultOk;
 }
 
@@ -201,7 +224,9 @@ static tresult edit_set_param_normalized(IEditController* self, ParamID id, Para
     // Not a number cannot be clamped into the range; it is refused instead.
     if (value != value)
         return kInvalidArgument;
-    from_edit_controller(self)->values[index] = param_snap_and_clamp(index, param_plain_from_normalized(index, value));
+    vst3_controller* c = from_edit_controller(self);
+    c->values[index] = param_snap_and_clamp(index, param_plain_from_normalized(index, value));
+    push_to_editors(c, index);
     return kResultOk;
 }
 
@@ -218,10 +243,78 @@ static tresult edit_set_component_handler(IEditController* self, IComponentHandl
     return kResultOk;
 }
 
-// No view is offered: hosts run the effect without an editor.
-static IPlugView* edit_create_view(IEditController*, FIDString)
+// Host UI thread; does not block.  The view goes into the first free slot,
+// or into one new slot at the end.
+static IPlugView* edit_create_view(IEditController* self, FIDString name)
 {
-    return nullptr;
+    if (name == nullptr || strcmp(name, "editor") != 0)
+        return nullptr;
+    vst3_controller* c = from_edit_controller(self);
+    vst3_view* v = vst3_view_create(c);
+    if (v == nullptr)
+        return nullptr;
+    uint64_t slot = 0;
+    while (slot < c->view_count && c->views[slot] != nullptr)
+        ++slot;
+    if (slot == c->view_count) {
+        vst3_view** grown = (vst3_view**)realloc(c->views, (size_t)(c->view_count + 1) * sizeof *grown);
+        if (grown == nullptr) {
+            free(v);
+            return nullptr;
+        }
+        c->views = grown;
+        c->view_count += 1;
+    }
+    c->views[slot] = v;
+    return (IPlugView*)&v->plug_view_face;
+}
+
+void vst3_controller_forget_view(vst3_controller* c, vst3_view* v)
+{
+    for (uint64_t slot = 0; slot < c->view_count; ++slot) {
+        if (c->views[slot] == v) {
+            c->views[slot] = nullptr;
+            return;
+        }
+    }
+}
+
+// An edit from a view's page: stored as the controller's value, then told
+// to the host.  The page is not answered here; the host's echo through
+// setParamNormalized does that, for every open editor.
+static void page_edit(void* view, uint32_t index, float value, bool begins, bool ends)
+{
+    vst3_controller* c = ((vst3_view*)view)->controller;
+    if (c == nullptr || index >= (uint32_t)param_count || value != value)
+        return;
+    // Without a handler the host cannot hear of the edit; the value stays
+    // as the host last set it.
+    IComponentHandler* handler = c->component_handler;
+    if (handler == nullptr)
+        return;
+    c->values[index] = param_snap_and_clamp((int)index, (double)value);
+    ParamID id = param_table[index].vst3_id;
+    ParamValue normalized = param_normalized_from_plain((int)index, c->values[index]);
+    if (begins)
+        handler->vtbl->beginEdit(handler, id);
+    handler->vtbl->performEdit(handler, id, normalized);
+    if (ends)
+        handler->vtbl->endEdit(handler, id);
+}
+
+void vst3_controller_begin_edit(void* view, uint32_t index, float value)
+{
+    page_edit(view, index, value, true, false);
+}
+
+void vst3_controller_perform_edit(void* view, uint32_t index, float value)
+{
+    page_edit(view, index, value, false, false);
+}
+
+void vst3_controller_end_edit(void* view, uint32_t index, float value)
+{
+    page_edit(view, index, value, false, true);
 }
 
 static const IEditControllerVtbl edit_controller_table = {
@@ -295,5 +388,7 @@ IEditController* vst3_controller_create()
     c->ref_count = 1;
     c->host_context = nullptr;
     c->component_handler = nullptr;
+    c->views = nullptr;
+    c->view_count = 0;
     return (IEditController*)&c->edit_controller_face;
 }

@@ -1,6 +1,7 @@
 // The VST3 edit controller: the six parameters as the host sees them, the
-// controller's own copy of their plain values, and three interfaces
-// (IEditController, IMidiMapping, IConnectionPoint) in one record.
+// controller's own copy of their plain values, its plug views and the edits
+// made on their pages, and three interfaces (IEditController, IMidiMapping,
+// IConnectionPoint) in one record.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,8 @@
 
 #include "param_table.h"
 #include "vst3_interfaces.h"
+
+struct vst3_view;
 
 struct vst3_controller {
     const IEditControllerVtbl* edit_controller_face;  // also the FUnknown and IPluginBase face
@@ -17,6 +20,10 @@ struct vst3_controller {
     FUnknown* host_context;  // no reference held
     double values[param_count];  // plain, in param_table order
     IComponentHandler* component_handler;  // one reference held while set
+    // Every view createView made and not yet destroyed; a destroyed view's
+    // slot is null and reused.  No reference held on the views.
+    vst3_view** views;
+    uint64_t view_count;  // slots, used and free
 };
 
 static_assert(offsetof(vst3_controller, midi_mapping_face) == 1 * sizeof(void*), "face order");
@@ -25,3 +32,13 @@ static_assert(offsetof(vst3_controller, connection_face) == 2 * sizeof(void*), "
 // A new controller with reference count 1, as its first face; null when
 // memory runs out.
 IEditController* vst3_controller_create();
+
+// A view being destroyed gives its slot back.
+void vst3_controller_forget_view(vst3_controller* c, vst3_view* v);
+
+// The edits made on a view's page: user_data is the view, value a plain
+// value of the parameter at index.  Host UI thread (the editor delivers
+// them on the thread that created it); each calls the component handler.
+void vst3_controller_begin_edit(void* view, uint32_t index, float value);
+void vst3_controller_perform_edit(void* view, uint32_t index, float value);
+void vst3_controller_end_edit(void* view, uint32_t index, float value);

@@ -3,27 +3,9 @@
 #include <cstring>
 
 #include "vst3_class_ids.h"
+#include "vst3_classes.h"
 #include "vst3_controller.h"
 #include "vst3_processor.h"
-
-struct class_description {
-    const vst3_uid* cid;
-    const char* category;
-    const char* name;
-    uint32_t class_flags;
-    const char* sub_categories;
-};
-
-static const class_description classes[] = {
-    {&processor_class_id, "Audio Module Class", "Vellomarquin Overdrive", kDistributable, "Fx|Distortion"},
-    {&controller_class_id, "Component Controller Class", "Vellomarquin Overdrive Controller", 0, ""},
-};
-static const int32_t class_count = 2;
-
-static const char product_version[] = "1.1.3.1";
-// The 8-bit text names the framework; the UTF-16 one gives the version only.
-static const char sdk_version[] = "VST 3.8.0 | Pavek";
-static const char sdk_version_utf16[] = "VST 3.8.0";
 
 // Into a zeroed field: cut to fit, always terminated.
 static void copy_text(char* to, size_t size, const char* from)
@@ -41,11 +23,11 @@ static void copy_text_utf16(char16* to, size_t size, const char* ascii)
 // The part that the three forms of class information share: the index
 // checked, the record zeroed, identity, cardinality and category filled.
 template <typename class_info_form>
-static const class_description* class_info_start(int32_t index, class_info_form* info)
+static const vst3_class_description* class_info_start(int32_t index, class_info_form* info)
 {
-    if (index < 0 || index >= class_count || info == nullptr)
+    if (index < 0 || index >= vst3_class_count || info == nullptr)
         return nullptr;
-    const class_description& c = classes[index];
+    const vst3_class_description& c = vst3_classes[index];
     memset(info, 0, sizeof *info);
     memcpy(info->cid, c.cid->bytes, sizeof info->cid);
     info->cardinality = kManyInstances;
@@ -81,21 +63,21 @@ static tresult factory_get_factory_info(IPluginFactory3*, PFactoryInfo* info)
     if (info == nullptr)
         return kInvalidArgument;
     memset(info, 0, sizeof *info);
-    copy_text(info->vendor, sizeof info->vendor, "Morvo.PHONICS");
-    copy_text(info->url, sizeof info->url, "https://www.morvo-phonics.com");
-    copy_text(info->email, sizeof info->email, "support@morvo-phonics.com");
-    info->flags = kUnicode;
+    copy_text(info->vendor, sizeof info->vendor, vst3_vendor);
+    copy_text(info->url, sizeof info->url, vst3_vendor_url);
+    copy_text(info->email, sizeof info->email, vst3_vendor_email);
+    info->flags = vst3_factory_flags;
     return kResultOk;
 }
 
 static int32_t factory_count_classes(IPluginFactory3*)
 {
-    return class_count;
+    return vst3_class_count;
 }
 
 static tresult factory_get_class_info(IPluginFactory3*, int32_t index, PClassInfo* info)
 {
-    const class_description* c = class_info_start(index, info);
+    const vst3_class_description* c = class_info_start(index, info);
     if (c == nullptr)
         return kInvalidArgument;
     copy_text(info->name, sizeof info->name, c->name);
@@ -137,27 +119,27 @@ static tresult factory_create_instance(IPluginFactory3*, FIDString cid, FIDStrin
 
 static tresult factory_get_class_info2(IPluginFactory3*, int32_t index, PClassInfo2* info)
 {
-    const class_description* c = class_info_start(index, info);
+    const vst3_class_description* c = class_info_start(index, info);
     if (c == nullptr)
         return kInvalidArgument;
     copy_text(info->name, sizeof info->name, c->name);
     info->classFlags = c->class_flags;
     copy_text(info->subCategories, sizeof info->subCategories, c->sub_categories);
-    copy_text(info->version, sizeof info->version, product_version);
-    copy_text(info->sdkVersion, sizeof info->sdkVersion, sdk_version);
+    copy_text(info->version, sizeof info->version, vst3_product_version);
+    copy_text(info->sdkVersion, sizeof info->sdkVersion, vst3_sdk_version);
     return kResultOk;
 }
 
 static tresult factory_get_class_info_unicode(IPluginFactory3*, int32_t index, PClassInfoW* info)
 {
-    const class_description* c = class_info_start(index, info);
+    const vst3_class_description* c = class_info_start(index, info);
     if (c == nullptr)
         return kInvalidArgument;
     copy_text_utf16(info->name, kNameSize, c->name);
     info->classFlags = c->class_flags;
     copy_text(info->subCategories, sizeof info->subCategories, c->sub_categories);
-    copy_text_utf16(info->version, kVersionSize, product_version);
-    copy_text_utf16(info->sdkVersion, kVersionSize, sdk_version_utf16);
+    copy_text_utf16(info->version, kVersionSize, vst3_product_version);
+    copy_text_utf16(info->sdkVersion, kVersionSize, vst3_sdk_version_utf16);
     return kResultOk;
 }
 

@@ -56,6 +56,8 @@ enum : SpeakerArrangement {
 // Factory and class information.
 enum : int32_t {
     kManyInstances = 0x7FFFFFFF,
+    kClassesDiscardable = 1 << 0,       // factory flag
+    kComponentNonDiscardable = 1 << 3,  // factory flag
     kUnicode = 1 << 4,          // factory flag
     kDistributable = 1 << 0     // class flag
 };

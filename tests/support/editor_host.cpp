@@ -42,6 +42,10 @@ static DWORD WINAPI host_thread(void* argument)
     return 0;
 }
 
+static void host_idle_job(void*)
+{
+}
+
 int editor_host_start(editor_host* host)
 {
     host->window = NULL;
@@ -50,7 +54,12 @@ int editor_host_start(editor_host* host)
     if (!host->thread)
         return -1;
     WaitForSingleObject(host->started, INFINITE);
-    return host->window ? 0 : -1;
+    if (!host->window)
+        return -1;
+    // One job through the loop: the thread's first wait on its queue makes
+    // system objects of its own (a handle, under Wine), and a test counting
+    // the process's handles must not see them appear later.
+    return editor_host_run(host, host_idle_job, NULL, INFINITE) ? 0 : -1;
 }
 
 void editor_host_stop(editor_host* host)

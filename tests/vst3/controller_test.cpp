@@ -86,7 +86,13 @@ TEST_F(vst3_controller, faces_and_the_plain_answers)
     test_stream_init(stream);
     EXPECT_EQ(c->vtbl->setState(c, &stream.face), kNotImplemented);
     EXPECT_EQ(c->vtbl->getState(c, &stream.face), kNotImplemented);
-    EXPECT_EQ(c->vtbl->createView(c, "editor"), nullptr);
+    // Only the one view name is known; the editor itself is tested with the views.
+    for (const char* name : {"Editor", "editor ", "", "view"})
+        EXPECT_EQ(c->vtbl->createView(c, name), nullptr) << name;
+    EXPECT_EQ(c->vtbl->createView(c, nullptr), nullptr);
+    IPlugView* view = c->vtbl->createView(c, "editor");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->vtbl->release(view), 0u);
 
     test_unknown peer;
     test_unknown_init(peer);

@@ -1,0 +1,29 @@
+// The VST3 plug view: puts the web editor into the host's window (HWND),
+// feeds it the controller's values and reports and follows the host's size.
+#pragma once
+
+#include <cstdint>
+
+#include "vst3_interfaces.h"
+
+struct editor;
+struct vst3_controller;
+
+struct vst3_view {
+    const IPlugViewVtbl* plug_view_face;  // also the FUnknown face
+    int32_t ref_count;
+    IPlugFrame* frame;  // no reference held; never called
+    struct editor* editor;  // null while not attached
+    // The controller that made the view; no reference held.  Null once the
+    // controller is gone: the view then stays safe to call, edits go nowhere.
+    vst3_controller* controller;
+    uintptr_t timer;  // what SetTimer returned for view_timer
+    // The size the host last gave, already posted to the editor's thread
+    // but perhaps not yet applied there; 800 x 400 from attached.
+    int32_t width;
+    int32_t height;
+};
+
+// A detached view of c with reference count 1, or null when memory runs out.
+// The caller registers it in c's views.
+vst3_view* vst3_view_create(vst3_controller* c);
