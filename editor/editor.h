@@ -3,6 +3,11 @@
 // synchronous exchanges between that thread and the host's thread.
 #pragma once
 
+#ifndef _WIN32
+// On Linux a helper program of ours shows the page.
+#include "x11/editor_x11.h"
+#else
+
 #include <cstdint>
 #include <windows.h>
 
@@ -91,3 +96,5 @@ void editor_idle(editor* e);
 // Resizes the view window from any thread at any moment without waiting for
 // the UI thread (which may itself be waiting for the host).  0 when queued.
 int editor_set_size(editor* e, int width, int height);
+
+#endif

@@ -89,19 +89,27 @@ static char* copy_folder_path(const char* path)
     return copy;
 }
 
+// The parent is an HWND on Windows and an X11 window id on Linux, which
+// hosts pass as the pointer's value.
 static editor* open_editor(lv2_ui* ui, bool has_parent, void* parent)
 {
     editor_callbacks callbacks = {ui, bundle_dir_of, bundle_dir_of, begin_edit, perform_edit, end_edit};
-    return editor_create(has_parent ? 1 : 0, (HWND)parent, &callbacks, news_handle_message, editor_width,
+#ifdef _WIN32
+    HWND parent_window = (HWND)parent;
+#else
+    editor_window parent_window = (editor_window)(uintptr_t)parent;
+#endif
+    return editor_create(has_parent ? 1 : 0, parent_window, &callbacks, news_handle_message, editor_width,
                          editor_height, param_count);
 }
 
 static LV2UI_Widget widget_of(const editor* e)
 {
-    return (LV2UI_Widget)e->view_window;
+    return (LV2UI_Widget)(uintptr_t)e->view_window;
 }
 
-// Host UI thread; blocks until the editor's page control is ready.
+// Host UI thread; blocks until the editor's page control is ready (on
+// Linux, until the helper's window is in place: a few seconds at most).
 static LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char*, const char* bundle_path,
                                 LV2UI_Write_Function write_function, LV2UI_Controller controller,
                                 LV2UI_Widget* widget, const LV2_Feature* const* features)
@@ -146,7 +154,8 @@ static LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char*, const char
     return ui;
 }
 
-// Host UI thread; blocks until the editor's thread has ended.
+// Host UI thread; blocks until the editor's thread (on Linux, its helper
+// program, for a few seconds at most) has ended.
 static void cleanup(LV2UI_Handle handle)
 {
     lv2_ui* ui = (lv2_ui*)handle;
@@ -155,7 +164,8 @@ static void cleanup(LV2UI_Handle handle)
     free(ui);
 }
 
-// Host UI thread; blocks until the value is on its way to the page.
+// Host UI thread; blocks until the value is on its way to the page (on
+// Linux it is queued, never waiting).
 static void port_event(LV2UI_Handle handle, uint32_t port, uint32_t, uint32_t, const void* buffer)
 {
     lv2_ui* ui = (lv2_ui*)handle;
@@ -168,8 +178,10 @@ static void port_event(LV2UI_Handle handle, uint32_t port, uint32_t, uint32_t, c
     editor_set_parameter(ui->editor, index, lv2_port_to_plain((int)index, value));
 }
 
-// Host UI thread; never blocks.  The editor runs its own thread, so there is
-// nothing to do here, and 0 keeps the UI open.
+// Host UI thread; never blocks.  On Windows the editor runs its own thread
+// and this does nothing; on Linux the page's messages are dispatched here,
+// so the edit callbacks and the news handler run on this thread.  0 keeps
+// the UI open.
 static int idle(LV2UI_Handle handle)
 {
     editor_idle(((lv2_ui*)handle)->editor);

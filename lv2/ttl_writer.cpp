@@ -1,7 +1,7 @@
 // Writes the bundle's LV2 data, manifest.ttl and the plug-in description,
 // for one platform's binary, from param_table: the ports a host sees can
-// never disagree with the ones the code reads.  Only the Windows binary has
-// an editor, so only its data declares the UI.
+// never disagree with the ones the code reads.  Both binaries hold the UI:
+// a Windows window UI on Windows, an X11 one on Linux.
 // usage: ttl_writer windows|linux BINARY_NAME OUTPUT_DIR
 #include <cstdio>
 #include <string>
@@ -46,22 +46,23 @@ static std::string ascii_of(const char16_t* text)
     return s;
 }
 
-static bool write_manifest(const std::string& dir, const char* binary, bool with_ui)
+// The UI class X11 and Windows hosts each embed.
+static const char* ui_type = "ui:WindowsUI";
+
+static bool write_manifest(const std::string& dir, const char* binary)
 {
     FILE* f = fopen((dir + "/manifest.ttl").c_str(), "w");
     if (!f)
         return false;
     fputs("@prefix lv2:  <http://lv2plug.in/ns/lv2core#> .\n"
           "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n", f);
-    if (with_ui)
-        fputs(ui_prefix, f);
+    fputs(ui_prefix, f);
     fputs("\n", f);
     fprintf(f, "<%s>\n    a lv2:Plugin ;\n    lv2:binary <%s> ;\n    rdfs:seeAlso <%s> .\n", VMO_LV2_PLUGIN_URI, binary,
             plugin_ttl_name);
     // The UI lives in the plug-in's own binary.
-    if (with_ui)
-        fprintf(f, "\n<%s>\n    a ui:WindowsUI ;\n    ui:binary <%s> ;\n    rdfs:seeAlso <%s> .\n", VMO_LV2_UI_URI,
-                binary, plugin_ttl_name);
+    fprintf(f, "\n<%s>\n    a %s ;\n    ui:binary <%s> ;\n    rdfs:seeAlso <%s> .\n", VMO_LV2_UI_URI,
+            ui_type, binary, plugin_ttl_name);
     return fclose(f) == 0;
 }
 
@@ -103,11 +104,11 @@ static void write_ui(FILE* f)
 {
     fprintf(f,
             "\n<%s>\n"
-            "    a ui:WindowsUI ;\n"
+            "    a %s ;\n"
             "    lv2:optionalFeature ui:parent , ui:touch ;\n"
             "    lv2:extensionData ui:idleInterface ;\n"
             "    ui:portNotification ",
-            VMO_LV2_UI_URI);
+            VMO_LV2_UI_URI, ui_type);
     for (int i = 0; i < param_count; ++i) {
         fprintf(f,
                 "[\n"
@@ -120,14 +121,13 @@ static void write_ui(FILE* f)
     }
 }
 
-static bool write_plugin(const std::string& dir, bool with_ui)
+static bool write_plugin(const std::string& dir)
 {
     FILE* f = fopen((dir + "/" + plugin_ttl_name).c_str(), "w");
     if (!f)
         return false;
     fputs(prefixes, f);
-    if (with_ui)
-        fputs(ui_prefix, f);
+    fputs(ui_prefix, f);
     fputs("\n", f);
     fprintf(f,
             "<%s>\n"
@@ -160,10 +160,8 @@ static bool write_plugin(const std::string& dir, bool with_ui)
             VMO_LV2_PLUGIN_URI, lv2_minor_version, VMO_VERSION_REVISION);
     for (int i = 0; i < param_count; ++i)
         write_control_port(f, i);
-    if (with_ui) {
-        fprintf(f, "\n<%s>\n    ui:ui <%s> .\n", VMO_LV2_PLUGIN_URI, VMO_LV2_UI_URI);
-        write_ui(f);
-    }
+    fprintf(f, "\n<%s>\n    ui:ui <%s> .\n", VMO_LV2_PLUGIN_URI, VMO_LV2_UI_URI);
+    write_ui(f);
     return fclose(f) == 0;
 }
 
@@ -174,7 +172,9 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: %s windows|linux BINARY_NAME OUTPUT_DIR\n", argv[0]);
         return 2;
     }
-    if (!write_manifest(argv[3], argv[2], windows) || !write_plugin(argv[3], windows)) {
+    if (!windows)
+        ui_type = "ui:X11UI";
+    if (!write_manifest(argv[3], argv[2]) || !write_plugin(argv[3])) {
         fprintf(stderr, "%s: cannot write into %s\n", argv[0], argv[3]);
         return 1;
     }

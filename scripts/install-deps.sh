@@ -13,6 +13,8 @@ packages="
   valgrind
   chromium
   gnuplot-nox fonts-dejavu-core
+  pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev
+  jalv jackd2 xdotool x11-utils imagemagick
 "
 
 missing=""

@@ -110,7 +110,7 @@ TEST(lv2_real_hosts, every_control_port_has_a_comment)
         EXPECT_NE(r.output.find(words), std::string::npos) << words;
 }
 
-TEST(lv2_real_hosts, lv2info_accepts_the_bundle_and_sees_no_ui)
+TEST(lv2_real_hosts, lv2info_accepts_the_bundle_and_sees_its_x11_ui)
 {
     command_result r = run_command(host_environment() + "lv2info " VMO_LV2_PLUGIN_URI);
     ASSERT_EQ(r.status, 0) << r.output;
@@ -122,9 +122,13 @@ TEST(lv2_real_hosts, lv2info_accepts_the_bundle_and_sees_no_ui)
     EXPECT_NE(r.output.find("Designation: http://lv2plug.in/ns/lv2core#enabled"), std::string::npos) << r.output;
     // The map is asked for, not required: hosts without one still run the plug-in.
     EXPECT_EQ(r.output.find("Required Features"), std::string::npos) << r.output;
-    // There is no editor on Linux yet, and the data must not claim one.
-    EXPECT_EQ(r.output.find("UIs:"), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find(VMO_LV2_UI_URI), std::string::npos) << r.output;
+    // The editor, in the plug-in's own binary, for X11 hosts.
+    size_t uis = r.output.find("UIs:");
+    ASSERT_NE(uis, std::string::npos) << r.output;
+    std::string ui = r.output.substr(uis, r.output.find("Data URIs:") - uis);
+    EXPECT_NE(ui.find(VMO_LV2_UI_URI "\n"), std::string::npos) << ui;
+    EXPECT_NE(ui.find("Class:  http://lv2plug.in/ns/extensions/ui#X11UI"), std::string::npos) << ui;
+    EXPECT_NE(ui.find("Binary: file://" VMO_LV2_BUNDLE_DIR "/" VMO_LV2_BINARY_NAME), std::string::npos) << ui;
 }
 
 TEST(lv2_real_hosts, lv2info_shows_the_ui_of_the_windows_bundle)

@@ -127,8 +127,10 @@ TEST(news_messages, requests_answer_and_leave_the_files_as_expected)
 TEST(news_messages, without_appdata_init_answers_nothing_and_nothing_is_written)
 {
     news_sandbox box = sandbox_create();
-    for (const wchar_t* appdata : {L"", (const wchar_t*)NULL}) {
-        SetEnvironmentVariableW(L"APPDATA", appdata);
+    // An empty value, then none at all.
+    const fs::path empty;
+    for (const fs::path* data_home : {&empty, (const fs::path*)NULL}) {
+        sandbox_set_data_home(data_home);
         EXPECT_TRUE(handle_request("kestaV1 init x").empty());
         EXPECT_TRUE(handle_request("kestaV1 getNews ").empty());
         handle_request("kestaV1 newSid abc");

@@ -1,11 +1,18 @@
-// A fresh APPDATA for each news test, and ways to look at what the news
-// store left in it.
+// A fresh data folder for each news test (APPDATA on Windows,
+// XDG_DATA_HOME on Linux), and ways to look at what the news store left in it.
 #pragma once
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
 #include <windows.h>
+#else
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include <stdio.h>
+#include <string.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,26 +26,54 @@
 
 namespace fs = std::filesystem;
 
-// Everything a test may touch lies below root. APPDATA sits three folders
-// down, so that names climbing out of the news folder still land inside
-// root, where a test sees them.
+// Everything a test may touch lies below root. The data folder sits three
+// folders down, so that names climbing out of the news folder still land
+// inside root, where a test sees them.
 struct news_sandbox {
     fs::path root;
-    fs::path appdata;  // root\outer\inner\appdata
-    fs::path base;     // appdata\Morvo.PHONICS, not yet created
+    fs::path appdata;  // root/outer/inner/appdata: APPDATA or XDG_DATA_HOME
+    fs::path base;     // appdata/Morvo.PHONICS, not yet created
 };
+
+static inline int sandbox_process_id()
+{
+#ifdef _WIN32
+    return (int)GetCurrentProcessId();
+#else
+    return (int)getpid();
+#endif
+}
+
+// Points the news store at folder. An empty folder or null leaves it no
+// folder at all: the variable empty, or unset (on Linux HOME too, which it
+// would fall back to).
+static inline void sandbox_set_data_home(const fs::path* folder)
+{
+#ifdef _WIN32
+    SetEnvironmentVariableW(L"APPDATA", folder ? folder->c_str() : NULL);
+#else
+    if (folder) {
+        setenv("XDG_DATA_HOME", folder->c_str(), 1);
+        if (folder->empty())
+            setenv("HOME", "", 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("HOME");
+    }
+#endif
+}
 
 static inline news_sandbox sandbox_create()
 {
     static int serial = 0;
     news_sandbox box;
     box.root = fs::temp_directory_path() /
-               ("vmo-news-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial));
+               ("vmo-news-" + std::to_string(sandbox_process_id()) + "-" + std::to_string(++serial));
     fs::remove_all(box.root);
     box.appdata = box.root / "outer" / "inner" / "appdata";
     box.base = box.appdata / "Morvo.PHONICS";
     fs::create_directories(box.appdata);
-    SetEnvironmentVariableW(L"APPDATA", box.appdata.c_str());
+    sandbox_set_data_home(&box.appdata);
     return box;
 }
 
@@ -85,6 +120,7 @@ static inline std::map<std::string, std::string> tree_listing(const fs::path& di
     return listing;
 }
 
+#ifdef _WIN32
 // Ends the test program with a failure when it crashes, instead of leaving
 // it to a debugger that would wait for someone.
 static inline LONG WINAPI report_crash(EXCEPTION_POINTERS* info)
@@ -95,28 +131,64 @@ static inline LONG WINAPI report_crash(EXCEPTION_POINTERS* info)
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
+// size bytes of read-write memory directly followed by a page that may not
+// be touched; size is a multiple of the page size.
+static inline char* guarded_block(size_t size, size_t page)
+{
+    static const bool crash_filter_set = (SetUnhandledExceptionFilter(report_crash), true);
+    (void)crash_filter_set;
+    char* block = (char*)VirtualAlloc(NULL, size + page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    DWORD old_protection;
+    VirtualProtect(block + size, page, PAGE_NOACCESS, &old_protection);
+    return block;
+}
+
+static inline void guarded_block_free(char* block, size_t, size_t)
+{
+    VirtualFree(block, 0, MEM_RELEASE);
+}
+
+static inline size_t page_size()
+{
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    return system.dwPageSize;
+}
+#else
+static inline char* guarded_block(size_t size, size_t page)
+{
+    char* block = (char*)mmap(NULL, size + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    mprotect(block + size, page, PROT_NONE);
+    return block;
+}
+
+static inline void guarded_block_free(char* block, size_t size, size_t page)
+{
+    munmap(block, size + page);
+}
+
+static inline size_t page_size()
+{
+    return (size_t)sysconf(_SC_PAGESIZE);
+}
+#endif
+
 // The handler reads a request with its terminator as the last byte of a
 // page, followed by a page it may not touch: reading past the end of a
 // request crashes the test.
 static inline std::vector<std::string> handle_request(const std::string& request)
 {
-    static const bool crash_filter_set = (SetUnhandledExceptionFilter(report_crash), true);
-    (void)crash_filter_set;
     static char test_editor;
     editor* e = (editor*)&test_editor;
-    SYSTEM_INFO system;
-    GetSystemInfo(&system);
-    size_t page = system.dwPageSize;
+    size_t page = page_size();
     size_t used = (request.size() + 1 + page - 1) / page * page;
-    char* block = (char*)VirtualAlloc(NULL, used + page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-    DWORD old_protection;
-    VirtualProtect(block + used, page, PAGE_NOACCESS, &old_protection);
+    char* block = guarded_block(used, page);
     char* text = block + used - request.size() - 1;
     memcpy(text, request.c_str(), request.size() + 1);
 
     news_captured_replies().clear();
     news_handle_message(e, text);
-    VirtualFree(block, 0, MEM_RELEASE);
+    guarded_block_free(block, used, page);
 
     std::vector<std::string> replies;
     for (const captured_reply& reply : news_captured_replies()) {

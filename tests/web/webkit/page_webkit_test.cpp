@@ -1,0 +1,302 @@
+// The editor page in WebKitGTK, the engine of the Linux helper, behind the
+// same bridge the helper gives it: it loads without script errors, asks for
+// the values first, shows what it receives, and frames a real mouse drag
+// (xdotool on the Xvfb display) as "b", "s"..., "e".
+#include <gtest/gtest.h>
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "webview_bridge.h"
+
+namespace {
+
+// Reports what the page's scripts get wrong: uncaught errors, rejected
+// promises and console.error.
+const char error_watch_script[] = R"js(
+(function () {
+  var report = function (text) { window.webkit.messageHandlers.vmotest.postMessage(String(text)); };
+  window.addEventListener('error', function (e) { report('error: ' + e.message); });
+  window.addEventListener('unhandledrejection', function (e) { report('rejection: ' + e.reason); });
+  var console_error = console.error;
+  console.error = function () {
+    report('console.error: ' + Array.prototype.join.call(arguments, ' '));
+    console_error.apply(console, arguments);
+  };
+})();
+)js";
+
+struct page_view {
+    GtkWidget* window = nullptr;
+    WebKitWebView* view = nullptr;
+    std::vector<std::string> posted;  // what the page sent to the plug-in
+    std::vector<std::string> errors;
+};
+
+std::string message_text(WebKitJavascriptResult* result)
+{
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!jsc_value_is_string(value))
+        return "<not a string>";
+    char* text = jsc_value_to_string(value);
+    std::string copy = text;
+    g_free(text);
+    return copy;
+}
+
+void on_posted(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+{
+    ((page_view*)data)->posted.push_back(message_text(result));
+}
+
+void on_error(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+{
+    ((page_view*)data)->errors.push_back(message_text(result));
+}
+
+gint64 now_ms()
+{
+    return g_get_monotonic_time() / 1000;
+}
+
+// Runs the main loop until done, for at most timeout_ms.
+template <typename condition>
+bool spin_until(condition done, int timeout_ms = 20000)
+{
+    gint64 deadline = now_ms() + timeout_ms;
+    while (!done()) {
+        if (now_ms() > deadline)
+            return false;
+        g_main_context_iteration(NULL, FALSE);
+        g_usleep(1000);
+    }
+    return true;
+}
+
+struct evaluation {
+    bool done = false;
+    std::string text;
+};
+
+void on_evaluated(GObject* view, GAsyncResult* result, gpointer data)
+{
+    evaluation* out = (evaluation*)data;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, NULL);
+    if (value) {
+        char* text = jsc_value_to_string(value);
+        out->text = text;
+        g_free(text);
+        g_object_unref(value);
+    } else {
+        out->text = "<failed>";
+    }
+    out->done = true;
+}
+
+std::string evaluate(page_view& p, const std::string& script)
+{
+    evaluation out;
+    webkit_web_view_evaluate_javascript(p.view, script.c_str(), -1, NULL, NULL, NULL, on_evaluated, &out);
+    EXPECT_TRUE(spin_until([&] { return out.done; })) << script;
+    return out.text;
+}
+
+void deliver(page_view& p, const std::string& text)
+{
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, NULL);
+    g_variant_dict_insert(&arguments, "text", "s", text.c_str());
+    evaluation out;
+    webkit_web_view_call_async_javascript_function(
+        p.view, WEBVIEW_BRIDGE_DELIVER " return new Promise((r) => requestAnimationFrame(() => r(1)));", -1,
+        g_variant_dict_end(&arguments), NULL, NULL, NULL,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+            JSCValue* value =
+                webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, NULL);
+            if (value)
+                g_object_unref(value);
+            ((evaluation*)data)->done = true;
+        },
+        &out);
+    EXPECT_TRUE(spin_until([&] { return out.done; })) << text;
+}
+
+std::string value_message(uint32_t index, float value)
+{
+    uint32_t bits;
+    memcpy(&bits, &value, sizeof bits);
+    char text[20];
+    snprintf(text, sizeof text, "s %08x %08x", index, bits);
+    return text;
+}
+
+class page_webkit : public ::testing::Test {
+protected:
+    page_view page;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(gtk_init_check(NULL, NULL)) << "no X display";
+        // Nothing leaves the machine: the news feed's requests fail at once.
+        WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
+        WebKitNetworkProxySettings* nowhere = webkit_network_proxy_settings_new("http://127.0.0.1:9", NULL);
+        webkit_website_data_manager_set_network_proxy_settings(data, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, nowhere);
+        webkit_network_proxy_settings_free(nowhere);
+        WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+        g_object_unref(data);
+
+        WebKitUserContentManager* content = webkit_user_content_manager_new();
+        g_signal_connect(content, "script-message-received::" WEBVIEW_BRIDGE_HANDLER, G_CALLBACK(on_posted), &page);
+        g_signal_connect(content, "script-message-received::vmotest", G_CALLBACK(on_error), &page);
+        webkit_user_content_manager_register_script_message_handler(content, WEBVIEW_BRIDGE_HANDLER);
+        webkit_user_content_manager_register_script_message_handler(content, "vmotest");
+        for (const char* script : {error_watch_script, webview_bridge_script}) {
+            WebKitUserScript* user = webkit_user_script_new(script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, NULL, NULL);
+            webkit_user_content_manager_add_script(content, user);
+            webkit_user_script_unref(user);
+        }
+        page.view = WEBKIT_WEB_VIEW(
+            g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, NULL));
+        g_object_unref(content);
+        g_object_unref(context);
+        webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(page.view),
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+
+        page.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_default_size(GTK_WINDOW(page.window), 800, 400);
+        gtk_container_add(GTK_CONTAINER(page.window), GTK_WIDGET(page.view));
+        gtk_widget_show_all(page.window);
+        char* uri = g_filename_to_uri(VMO_WEB_DIR "/index.html", NULL, NULL);
+        webkit_web_view_load_uri(page.view, uri);
+        g_free(uri);
+        ASSERT_TRUE(spin_until([&] { return !page.posted.empty(); })) << "the page posted nothing";
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(page.errors, std::vector<std::string>()) << "the page reported errors";
+        gtk_widget_destroy(page.window);
+        spin_until([] { return false; }, 50);
+    }
+
+    // Posted since the last take.
+    std::vector<std::string> take()
+    {
+        std::vector<std::string> taken;
+        taken.swap(page.posted);
+        return taken;
+    }
+
+    // WebKit's innerText ends a block with a line feed that Chromium's does not.
+    std::string readout(int index)
+    {
+        return evaluate(page, "document.querySelector('.control[data-index=\"" + std::to_string(index) +
+                                  "\"] .readout').innerText.replace(/\\n+$/, '')");
+    }
+};
+
+TEST_F(page_webkit, asks_for_the_values_first_and_shows_what_it_receives)
+{
+    EXPECT_EQ(page.posted.at(0), "g");
+    // The values the plug-in answers "g" with.
+    const float values[] = {12.5f, 0.0f, 100.0f, 33.3f, 50.0f, 1.0f};
+    for (uint32_t i = 0; i < 6; ++i)
+        deliver(page, value_message(i, values[i]));
+    EXPECT_EQ(readout(0), "12.5 %");
+    EXPECT_EQ(readout(1), "0.0 %");
+    EXPECT_EQ(readout(2), "100.0 %");
+    EXPECT_EQ(readout(3), "33.3 %");
+    EXPECT_EQ(readout(4), "50.0 %\n\u221212.0 dB");
+    EXPECT_EQ(evaluate(page, "document.querySelector('[role=switch]').getAttribute('aria-checked')"), "true");
+    deliver(page, value_message(5, 0.0f));
+    EXPECT_EQ(evaluate(page, "document.querySelector('[role=switch]').getAttribute('aria-checked')"), "false");
+    // Malformed or out-of-range values change nothing.
+    for (const char* text : {"s 00000006 42480000", "s 1 42480000", "x 00000001 42480000"})
+        deliver(page, text);
+    EXPECT_EQ(readout(1), "0.0 %");
+    // Showing values is no edit.
+    for (const std::string& m : take())
+        EXPECT_FALSE(m.size() > 1 && (m[0] == 'b' || m[0] == 's' || m[0] == 'e') && m[1] == ' ') << m;
+}
+
+struct edit {
+    char tag;
+    uint32_t index;
+    float value;
+};
+
+bool parse_edit(const std::string& text, edit* out)
+{
+    unsigned index, bits;
+    char tag;
+    if (sscanf(text.c_str(), "%c %x %x", &tag, &index, &bits) != 3 || !strchr("bse", tag))
+        return false;
+    out->tag = tag;
+    out->index = index;
+    memcpy(&out->value, &bits, sizeof out->value);
+    return true;
+}
+
+// A real pointer drag upwards on the Drive knob, through the X server.
+TEST_F(page_webkit, a_mouse_drag_on_a_knob_sends_a_whole_gesture)
+{
+    deliver(page, value_message(0, 50.0f));
+    take();
+    std::string box = evaluate(page,
+                               "(() => { const r = document.querySelector('.control[data-index=\"0\"] "
+                               "[role=slider]').getBoundingClientRect(); return Math.round(r.x + r.width / 2) + "
+                               "' ' + Math.round(r.y + r.height / 2); })()");
+    int x = 0, y = 0;
+    ASSERT_EQ(sscanf(box.c_str(), "%d %d", &x, &y), 2) << box;
+    int origin_x = 0, origin_y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(page.view)), &origin_x, &origin_y);
+    x += origin_x;
+    y += origin_y;
+
+    std::string command = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1";
+    for (int step = 1; step <= 10; ++step)
+        command += " mousemove " + std::to_string(x) + " " + std::to_string(y - 8 * step) + " sleep 0.02";
+    command += " mouseup 1";
+    gchar** argv = NULL;
+    ASSERT_TRUE(g_shell_parse_argv(command.c_str(), NULL, &argv, NULL));
+    GPid xdotool = 0;
+    ASSERT_TRUE(g_spawn_async(NULL, argv, NULL, (GSpawnFlags)(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
+                              NULL, NULL, &xdotool, NULL));
+    g_strfreev(argv);
+    ASSERT_TRUE(spin_until([&] {
+        for (const std::string& m : page.posted)
+            if (m.rfind("e ", 0) == 0)
+                return true;
+        return false;
+    })) << "no end of gesture";
+    int status = 0;
+    waitpid(xdotool, &status, 0);
+    g_spawn_close_pid(xdotool);
+
+    std::vector<edit> edits;
+    for (const std::string& m : take()) {
+        edit parsed;
+        ASSERT_TRUE(parse_edit(m, &parsed)) << m;
+        edits.push_back(parsed);
+    }
+    ASSERT_GE(edits.size(), 3u);
+    EXPECT_EQ(edits.front().tag, 'b');
+    EXPECT_EQ(edits.back().tag, 'e');
+    for (size_t i = 1; i + 1 < edits.size(); ++i)
+        EXPECT_EQ(edits[i].tag, 's');
+    for (size_t i = 0; i < edits.size(); ++i) {
+        EXPECT_EQ(edits[i].index, 0u);
+        EXPECT_GT(edits[i].value, 50.0f) << "an upward drag raises Drive";
+        EXPECT_LE(edits[i].value, 100.0f);
+    }
+}
+
+}  // namespace
