@@ -28,7 +28,8 @@ static inline void param_lock_spin(uint8_t* lock)
     }
 }
 
+// Released by an exchange too: the flag only ever changes by exchange.
 static inline void param_lock_release(uint8_t* lock)
 {
-    __atomic_store_n(lock, (uint8_t)0, __ATOMIC_RELEASE);
+    __atomic_exchange_n(lock, (uint8_t)0, __ATOMIC_RELEASE);
 }
