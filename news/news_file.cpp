@@ -8,8 +8,7 @@
 #include <windows.h>
 
 #include "news_path.h"
-
-static const int tag_length = 8;
+#include "news_sync_payload.h"
 
 // Every byte the file can ever have, so a lock taken on an empty file still
 // covers what is written under it.
@@ -103,18 +102,9 @@ void news_write_file(const char* text, const char* const* components, int compon
     fclose(file);
 }
 
-// "- <text>" needs two characters before its text, "<tag> <text>" nine.
-// Looks no further than the end of the payload.
-static bool payload_has_room(const char* payload)
-{
-    if (payload[0] == '-')
-        return payload[1] != 0;
-    return strnlen(payload, tag_length + 1) == (size_t)tag_length + 1;
-}
-
 static bool begins_with_tag(FILE* file, const char* tag)
 {
-    for (int i = 0; i < tag_length; ++i)
+    for (int i = 0; i < news_tag_length; ++i)
         if (fgetc(file) != (unsigned char)tag[i])
             return false;
     return true;
@@ -123,7 +113,7 @@ static bool begins_with_tag(FILE* file, const char* tag)
 news_sync_result news_sync_file(const char* folder, const char* name, const char* payload, char** stored_text)
 {
     *stored_text = nullptr;
-    if (!payload_has_room(payload))
+    if (!news_payload_has_room(payload))
         return news_sync_nothing;
     const char* components[2];
     int count = 0;
@@ -149,8 +139,8 @@ news_sync_result news_sync_file(const char* folder, const char* name, const char
     if (fseek(file, 0, SEEK_END) == 0)
         size = ftell(file);
     if (size >= 0 && fseek(file, 0, SEEK_SET) == 0) {
-        bool expects_nothing = payload[0] == '-';
-        const char* new_text = expects_nothing ? payload + 2 : payload + tag_length + 1;
+        bool expects_nothing = news_payload_expects_nothing(payload);
+        const char* new_text = news_payload_text(payload);
         bool matches = size == 0 || (!expects_nothing && begins_with_tag(file, payload));
         if (matches)
             result = replace_locked_text(file, new_text) ? news_sync_written : news_sync_nothing;

@@ -13,8 +13,7 @@
 #include <unistd.h>
 
 #include "news_path_posix.h"
-
-static const int tag_length = 8;
+#include "news_sync_payload.h"
 
 // Opens path and waits for the exclusive lock; -1 with errno on failure.
 static int open_locked(const char* path, int flags)
@@ -141,19 +140,10 @@ void news_write_file(const char* text, const char* const* components, int compon
     close_locked(fd);
 }
 
-// "- <text>" needs two characters before its text, "<tag> <text>" nine.
-// Looks no further than the end of the payload.
-static bool payload_has_room(const char* payload)
-{
-    if (payload[0] == '-')
-        return payload[1] != 0;
-    return strnlen(payload, tag_length + 1) == (size_t)tag_length + 1;
-}
-
 news_sync_result news_sync_file(const char* folder, const char* name, const char* payload, char** stored_text)
 {
     *stored_text = nullptr;
-    if (!payload_has_room(payload))
+    if (!news_payload_has_room(payload))
         return news_sync_nothing;
     const char* components[2];
     int count = 0;
@@ -175,10 +165,10 @@ news_sync_result news_sync_file(const char* folder, const char* name, const char
     news_sync_result result = news_sync_nothing;
     char* stored = nullptr;
     if (read_locked_text(fd, &stored) == 0) {
-        bool expects_nothing = payload[0] == '-';
-        const char* new_text = expects_nothing ? payload + 2 : payload + tag_length + 1;
+        bool expects_nothing = news_payload_expects_nothing(payload);
+        const char* new_text = news_payload_text(payload);
         // A stored text shorter than the tag ends in a NUL, which differs.
-        bool matches = stored[0] == 0 || (!expects_nothing && strncmp(stored, payload, tag_length) == 0);
+        bool matches = stored[0] == 0 || (!expects_nothing && strncmp(stored, payload, news_tag_length) == 0);
         if (matches) {
             result = replace_locked_text(fd, new_text) ? news_sync_written : news_sync_nothing;
             free(stored);
