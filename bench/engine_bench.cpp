@@ -2,7 +2,7 @@
 // plug-in formats set, read against two yardsticks measured in the same run:
 //   - the floor: the clipping stage's per-sample solve alone, with steady
 //     controls, on the same signal already filtered and oversampled, built
-//     in the same instruction encoding as the engine takes (SSE2 or AVX).
+//     in the same instruction encoding as the engine takes (SSE2, AVX or AVX2).
 //     Its loop-carried chain is what no reordering of the engine can hide.
 //   - the plain definition: every coefficient every oversampled sample, the
 //     resampler sections as a scalar chain (tests/support/engine_plain.h).
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu_features.h"
 #include "denormal_scope.h"
 #include "engine_fixture.h"
 #include "engine_plain.h"
@@ -35,6 +36,7 @@ struct bench_case {
     double best_ns;
 };
 
+static const char* const encoding_names[] = {"SSE2", "AVX", "AVX2"};
 static const int rates[] = {44100, 48000, 96000, 192000};
 static const int block_sizes[] = {32, 256, 1024};
 // Host samples per slice: a few milliseconds of work.
@@ -74,7 +76,7 @@ static void prepare(bench_case& c)
 __attribute__((always_inline)) static inline void floor_slice(bench_case& c)
 {
     size_t block = (size_t)c.block, count = c.in.size() / block;
-    clipper_coeffs4 coeffs;
+    clipper_coeffs<1> coeffs;
     clipper_coeffs_of(c.e.clipper, coeffs);
     clipper_state s = {c.e.clipper.S0, c.e.clipper.S1, c.e.clipper.S2, c.e.clipper.S3};
     size_t f = (size_t)c.e.os_factor;
@@ -99,12 +101,19 @@ __attribute__((noinline, target("avx,prefer-vector-width=128"))) static void flo
     floor_slice(c);
 }
 
+__attribute__((noinline, target("avx2"))) static void floor_slice_avx2(bench_case& c)
+{
+    floor_slice(c);
+}
+
 static void run_slice(bench_case& c)
 {
     float fs = (float)c.rate;
     size_t block = (size_t)c.block, count = c.in.size() / block;
     if (c.kind == kind_floor) {
-        if (c.e.use_avx)
+        if (c.e.encoding == encoding_avx2)
+            floor_slice_avx2(c);
+        else if (c.e.encoding == encoding_avx)
             floor_slice_avx(c);
         else
             floor_slice_sse2(c);
@@ -161,7 +170,7 @@ int main(int argc, char** argv)
     denormals_flush_end(saved);
 
     std::printf("engine_bench: ns per host sample, fastest of %d slices of %lld samples each, %s encoding\n\n",
-                rounds, (long long)slice_samples, cases[0].e.use_avx ? "AVX" : "SSE2");
+                rounds, (long long)slice_samples, encoding_names[cases[0].e.encoding]);
     std::printf("%-7s %-6s %8s %8s %8s %8s %8s | %9s %9s %9s %9s %8s\n", "rate", "block", "floor", "steady", "moving",
                 "plain-st", "plain-mv", "mv/st", "st/floor", "st/plain", "mv/plain", "gliding");
     for (int rate : rates) {

@@ -124,32 +124,9 @@ void clipper_update_coeffs(clipper_stage& c)
     c.coeffs_settled = a1 == 0.0f && a2 == 0.0f;
 }
 
-void clipper_coeffs_of(const clipper_stage& c, clipper_coeffs4& one)
-{
-    one.k[0] = c.k;
-    one.c1[0] = c.c1;
-    one.c2[0] = c.c2;
-    one.G1[0] = c.G1;
-    one.e1[0] = c.e1;
-    one.e2[0] = c.e2;
-    one.m[0] = c.m;
-    one.e3[0] = c.e3;
-    one.e4[0] = c.e4;
-    one.L1[0] = c.L1;
-    one.W1[0] = c.W1;
-    one.n[0] = c.n;
-    one.e5[0] = c.e5;
-    one.e6[0] = c.e6;
-    one.up[0] = c.up;
-    one.lo[0] = c.lo;
-    one.e7[0] = c.e7;
-    one.L2[0] = c.L2;
-    one.W2[0] = c.W2;
-}
-
 float clipper_process(clipper_stage& c, float v)
 {
-    clipper_coeffs4 one;
+    clipper_coeffs<1> one;
     clipper_coeffs_of(c, one);
     clipper_state s = {c.S0, c.S1, c.S2, c.S3};
     float out = clipper_solve(one, 0, s, v);
@@ -158,29 +135,4 @@ float clipper_process(clipper_stage& c, float v)
     c.S2 = s.S2;
     c.S3 = s.S3;
     return out;
-}
-
-void clipper_adopt_lane(clipper_stage& c, const clipper_coeffs4& t, int l)
-{
-    c.R = c.drive * 500000.0f + 51000.0f;
-    c.c1 = t.c1[l];
-    c.c2 = t.c2[l];
-    c.k = t.k[l];
-    c.G1 = t.G1[l];
-    c.e1 = t.e1[l];
-    c.e2 = t.e2[l];
-    c.m = t.m[l];
-    c.e3 = t.e3[l];
-    c.e4 = t.e4[l];
-    c.L1 = t.L1[l];
-    c.W1 = t.W1[l];
-    c.n = t.n[l];
-    c.e5 = t.e5[l];
-    c.e6 = t.e6[l];
-    c.h = t.h[l];
-    c.up = t.up[l];
-    c.lo = t.lo[l];
-    c.e7 = t.e7[l];
-    c.L2 = t.L2[l];
-    c.W2 = t.W2[l];
 }

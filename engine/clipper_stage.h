@@ -24,14 +24,15 @@ static const double junction_volts_wide = -0.045552;
 static const float rail_high = 3.92f;
 static const float rail_low = -3.12f;
 
-// What the per-sample solve reads, for four consecutive samples, one lane
+// What the per-sample solve reads, for W consecutive samples, one lane
 // each: while the controls glide, the engine plans a group of these ahead
 // of the audio (clipper_plan.h).  h is kept only for the stage's record.
-struct clipper_coeffs4 {
-    float k[4], c1[4], c2[4];
-    float G1[4], e1[4], e2[4], m[4], e3[4], e4[4], L1[4], W1[4];
-    float n[4], e5[4], e6[4], up[4], lo[4], e7[4], L2[4], W2[4];
-    float h[4];
+template <int W>
+struct clipper_coeffs {
+    float k[W], c1[W], c2[W];
+    float G1[W], e1[W], e2[W], m[W], e3[W], e4[W], L1[W], W1[W];
+    float n[W], e5[W], e6[W], up[W], lo[W], e7[W], L2[W], W2[W];
+    float h[W];
 };
 
 // The solver's memory: all that one sample hands to the next.
@@ -77,16 +78,62 @@ static inline bool clipper_moving(const clipper_stage& c)
 // After the last planned group: the stage's coefficients become those of
 // lane l, as if it had computed them itself.  R follows from the drive
 // position the stage holds by then.
-void clipper_adopt_lane(clipper_stage& c, const clipper_coeffs4& t, int l);
+template <int W>
+static inline void clipper_adopt_lane(clipper_stage& c, const clipper_coeffs<W>& t, int l)
+{
+    c.R = c.drive * 500000.0f + 51000.0f;
+    c.c1 = t.c1[l];
+    c.c2 = t.c2[l];
+    c.k = t.k[l];
+    c.G1 = t.G1[l];
+    c.e1 = t.e1[l];
+    c.e2 = t.e2[l];
+    c.m = t.m[l];
+    c.e3 = t.e3[l];
+    c.e4 = t.e4[l];
+    c.L1 = t.L1[l];
+    c.W1 = t.W1[l];
+    c.n = t.n[l];
+    c.e5 = t.e5[l];
+    c.e6 = t.e6[l];
+    c.h = t.h[l];
+    c.up = t.up[l];
+    c.lo = t.lo[l];
+    c.e7 = t.e7[l];
+    c.L2 = t.L2[l];
+    c.W2 = t.W2[l];
+}
 
 // The current coefficients, in lane 0.
-void clipper_coeffs_of(const clipper_stage& c, clipper_coeffs4& one);
+template <int W>
+static inline void clipper_coeffs_of(const clipper_stage& c, clipper_coeffs<W>& one)
+{
+    one.k[0] = c.k;
+    one.c1[0] = c.c1;
+    one.c2[0] = c.c2;
+    one.G1[0] = c.G1;
+    one.e1[0] = c.e1;
+    one.e2[0] = c.e2;
+    one.m[0] = c.m;
+    one.e3[0] = c.e3;
+    one.e4[0] = c.e4;
+    one.L1[0] = c.L1;
+    one.W1[0] = c.W1;
+    one.n[0] = c.n;
+    one.e5[0] = c.e5;
+    one.e6[0] = c.e6;
+    one.up[0] = c.up;
+    one.lo[0] = c.lo;
+    one.e7[0] = c.e7;
+    one.L2[0] = c.L2;
+    one.W2[0] = c.W2;
+}
 
 // One sample through the stage with the coefficients of lane l.  The
 // input-side node's coefficients (n to W2) are read only while the output
 // sits on a rail: before the first such read, rail_ahead() may fill them in.
-template <class rail_ahead_fn>
-__attribute__((always_inline)) static inline float clipper_solve(const clipper_coeffs4& c, int l, clipper_state& s,
+template <int W, class rail_ahead_fn>
+__attribute__((always_inline)) static inline float clipper_solve(const clipper_coeffs<W>& c, int l, clipper_state& s,
                                                                   float v, rail_ahead_fn&& rail_ahead)
 {
     float k = c.k[l];
@@ -135,7 +182,8 @@ __attribute__((always_inline)) static inline float clipper_solve(const clipper_c
     return out;
 }
 
-__attribute__((always_inline)) static inline float clipper_solve(const clipper_coeffs4& c, int l, clipper_state& s, float v)
+template <int W>
+__attribute__((always_inline)) static inline float clipper_solve(const clipper_coeffs<W>& c, int l, clipper_state& s, float v)
 {
     return clipper_solve(c, l, s, v, [] {});
 }

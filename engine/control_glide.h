@@ -3,9 +3,10 @@
 // lanes of one register, four samples at a time.  Each lane performs exactly
 // the sticky step of its stage: a value moves only while it differs from its
 // target, the corners snap relative to their targets, the others absolutely.
+// A group of eight samples (lanes.h) is stepped as two groups of four.
 #pragma once
 
-#include "approx_math4.h"
+#include "lanes.h"
 #include "clipper_stage.h"
 #include "tone_stage.h"
 
@@ -24,27 +25,31 @@ static inline void control_glide_begin(control_glide& g, const clipper_stage& c,
                           (cs.sticky_square * c.corner_b_target) * c.corner_b_target, ts.sticky_square);
 }
 
-// The next `lanes` samples (1 to 4; spare lanes repeat the last one), one
-// control per register, one sample per lane.
-__attribute__((always_inline)) static inline void control_glide_group(control_glide& g, int lanes, f4& drive,
-                                                                      f4& corner_a, f4& corner_b, f4& tone)
+// The next `lanes` samples (1 to the width of V; spare lanes repeat the last
+// one), one control per vector, one sample per lane.
+template <class V>
+__attribute__((always_inline)) static inline void control_glide_group(control_glide& g, int lanes, V& drive,
+                                                                      V& corner_a, V& corner_b, V& tone)
 {
-    f4 at[4];
-    for (int j = 0; j < 4; ++j) {
+    enum { width = lanes_of<V>::count };
+    f4 at[width];
+    for (int j = 0; j < width; ++j) {
         if (j < lanes) {
-            f4 moves = _mm_cmpneq_ps(g.state, g.target);
-            f4 next = f4_add(f4_mul(f4_sub(g.state, g.target), g.pole), g.target);
-            f4 d = f4_sub(next, g.target);
-            next = f4_select(_mm_cmple_ps(f4_mul(d, d), g.limit), g.target, next);
-            g.state = f4_select(moves, next, g.state);
+            auto moves = g.state != g.target;
+            f4 next = (g.state - g.target) * g.pole + g.target;
+            f4 d = next - g.target;
+            next = d * d <= g.limit ? g.target : next;
+            g.state = moves ? next : g.state;
         }
         at[j] = g.state;
     }
-    _MM_TRANSPOSE4_PS(at[0], at[1], at[2], at[3]);
-    drive = at[0];
-    corner_a = at[1];
-    corner_b = at[2];
-    tone = at[3];
+    // Quarter q of each control: the controls of samples 4q to 4q + 3, turned.
+    for (int q = 0; q < width; q += 4)
+        _MM_TRANSPOSE4_PS(at[q], at[q + 1], at[q + 2], at[q + 3]);
+    lanes_from_quarters(drive, at, 4);
+    lanes_from_quarters(corner_a, at + 1, 4);
+    lanes_from_quarters(corner_b, at + 2, 4);
+    lanes_from_quarters(tone, at + 3, 4);
 }
 
 // Every control on its target: no later step changes anything.

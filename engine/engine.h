@@ -34,8 +34,9 @@ struct engine {
     float os_buffer[engine_os_buffer_length];  // a run of host samples, oversampled
     float values[param_count];  // last plain value applied per parameter
     float sample_rate;
-    // Run the AVX-encoded build of the loops (cpu_features.h); the same bits either way.
-    bool use_avx;
+    // The build of the loops to run, a cpu_encoding (cpu_features.h): the
+    // best the processor runs.  The same bits whichever.
+    int32_t encoding;
 };
 
 // What the engine makes of one input sample.  A sample that is no number

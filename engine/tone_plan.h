@@ -1,124 +1,131 @@
-// The tone stage's coefficients for the next four samples, one lane each,
-// exactly as tone_update_controls(false) and tone_update_coeffs give them
-// sample by sample: like the clipping stage's plan, run one group ahead of
-// the solve in four phases placed between the four samples' solves.
+// The tone stage's coefficients for the next group of samples, one lane each
+// (lanes.h), exactly as tone_update_controls(false) and tone_update_coeffs
+// give them sample by sample: like the clipping stage's plan, run one group
+// ahead of the solve in four phases placed between the group's solves.
 #pragma once
 
-#include "approx_math4.h"
+#include "approx_lanes.h"
 #include "tone_stage.h"
 
 // What one phase hands to the next.
+template <class V>
 struct tone_plan_work {
-    f4 pos, ga, gsum, gin, x, w, G, k1, k2, a;
-    f4 inv_ct;  // approx_rcp of the capacitance, the same for every group
+    V pos, ga, gsum, gin, x, w, G, k1, k2, a;
+    V inv_ct;  // approx_rcp of the capacitance, the same for every group
 };
 
 // Before the first group of a run.
-static inline void tone_plan_begin(const tone_stage& t, tone_plan_work& w)
+template <class V>
+static inline void tone_plan_begin(const tone_stage& t, tone_plan_work<V>& w)
 {
-    w.inv_ct = approx_rcp4(f4_set(t.Ct));
+    w.inv_ct = approx_rcp_lanes(lanes_broadcast<V>(t.Ct));
 }
 
 // Phase 1: from the smoothed positions of the group's samples
 // (control_glide.h), the conductances along the pot.
-__attribute__((always_inline)) static inline void tone_plan_position(tone_plan_work& w, tone_coeffs4& c, f4 position)
+template <class V, int W>
+__attribute__((always_inline)) static inline void tone_plan_position(tone_plan_work<V>& w, tone_coeffs<W>& c,
+                                                                     V position)
 {
     w.pos = position;
-    f4 Ra = f4_mul(w.pos, f4_set(pot_ohms));
-    f4 Rb = f4_sub(f4_set(pot_ohms), Ra);
-    w.ga = approx_rcp4(Ra);
-    f4 gb = approx_rcp4(Rb);
-    w.gsum = f4_add(w.ga, gb);
-    f4 gout_a = f4_mul(gb, f4_set(-amp_gain_range));
-    w.gin = f4_add(f4_mul(w.ga, f4_set(1.0f)), f4_set(inv_1000_plus_inv_10000));
-    _mm_storeu_ps(c.gout_a, gout_a);
-    _mm_storeu_ps(c.gout_b, f4_sub(f4_set(1.0f), gout_a));
-    _mm_storeu_ps(c.ga, w.ga);
-    _mm_storeu_ps(c.gsum, w.gsum);
-    _mm_storeu_ps(c.gin, w.gin);
+    V Ra = w.pos * pot_ohms;
+    V Rb = pot_ohms - Ra;
+    w.ga = approx_rcp_lanes(Ra);
+    V gb = approx_rcp_lanes(Rb);
+    w.gsum = w.ga + gb;
+    V gout_a = gb * -amp_gain_range;
+    w.gin = w.ga * 1.0f + inv_1000_plus_inv_10000;
+    lanes_store(c.gout_a, gout_a);
+    lanes_store(c.gout_b, 1.0f - gout_a);
+    lanes_store(c.ga, w.ga);
+    lanes_store(c.gsum, w.gsum);
+    lanes_store(c.gin, w.gin);
 }
 
 // The prewarp frequency's three pieces, fitted along the pot.
-static inline f4 tone_prewarp_low4(f4 pos)
+template <class V>
+static inline V tone_prewarp_low(V pos)
 {
-    return f4_add(
-        f4_mul(f4_add(f4_mul(f4_add(f4_mul(f4_set(2204.8f), pos), f4_set(-3200.0f)), pos), f4_set(2019.8f)), pos),
-        f4_set(377.0f));
+    return ((2204.8f * pos + -3200.0f) * pos + 2019.8f) * pos + 377.0f;
 }
 
-static inline f4 tone_prewarp_mid4(f4 pos)
+template <class V>
+static inline V tone_prewarp_mid(V pos)
 {
-    return f4_add(
-        f4_mul(f4_add(f4_mul(f4_add(f4_mul(f4_set(54666.668f), pos), f4_set(-124600.0f)), pos), f4_set(95873.336f)),
-               pos),
-        f4_set(-23858.0f));
+    return ((54666.668f * pos + -124600.0f) * pos + 95873.336f) * pos + -23858.0f;
 }
 
-__attribute__((always_inline)) static inline f4 tone_prewarp_high4(f4 pos)
+template <class V>
+__attribute__((always_inline)) static inline V tone_prewarp_high(V pos)
 {
-    return f4_add(approx_pow2_4(f4_add(f4_mul(f4_set(61.537872f), pos), f4_set(-49.595997f))), f4_set(1298.7429f));
+    return approx_pow2_lanes(61.537872f * pos + -49.595997f) + 1298.7429f;
 }
 
 // Phase 2: the prewarp frequency, each lane from its own piece.
-__attribute__((always_inline)) static inline void tone_plan_prewarp(tone_stage& t, tone_plan_work& w, tone_coeffs4& c)
+template <class V, int W>
+__attribute__((always_inline)) static inline void tone_plan_prewarp(tone_stage& t, tone_plan_work<V>& w,
+                                                                    tone_coeffs<W>& c)
 {
-    f4 pos = w.pos;
-    f4 in_low = _mm_cmple_ps(pos, f4_set(0.75f)), in_mid = _mm_cmple_ps(pos, f4_set(0.9f));
-    int low_lanes = _mm_movemask_ps(in_low), mid_lanes = _mm_movemask_ps(in_mid);
-    // A glide rarely spans two pieces within four samples: then only one is computed.
-    f4 hz;
-    if (low_lanes == 0xF)
-        hz = tone_prewarp_low4(pos);
-    else if (mid_lanes == 0)
-        hz = tone_prewarp_high4(pos);
+    V pos = w.pos;
+    auto in_low = pos <= 0.75f, in_mid = pos <= 0.9f;
+    // A glide rarely spans two pieces within a group: then only one is computed.
+    V hz;
+    if (lanes_all(in_low))
+        hz = tone_prewarp_low(pos);
+    else if (lanes_none(in_mid))
+        hz = tone_prewarp_high(pos);
     else
-        hz = f4_select(in_low, tone_prewarp_low4(pos),
-                       f4_select(in_mid, tone_prewarp_mid4(pos), tone_prewarp_high4(pos)));
-    f4 fp = f4_mul(hz, f4_set(capacitance));
-    f4 u = f4_mul(w.inv_ct, fp);
-    w.w = f4_mul(f4_min_of(u, f4_set(t.fs_limit)), f4_set(3.1415927f));
-    w.x = f4_mul(f4_mul(f4_set(t.inv_fs), w.w), f4_set(0.15915494f));
-    _mm_storeu_ps(c.fp, fp);
+        hz = in_low ? tone_prewarp_low(pos) : in_mid ? tone_prewarp_mid(pos) : tone_prewarp_high(pos);
+    V fp = hz * capacitance;
+    V u = w.inv_ct * fp;
+    w.w = lanes_min_of(u, t.fs_limit) * 3.1415927f;
+    w.x = (t.inv_fs * w.w) * 0.15915494f;
+    lanes_store(c.fp, fp);
 }
 
 // Phase 3: the prewarped constant and the first node's coefficients.  The
 // quantities are those of tone_update_coeffs, which says what each is.
-__attribute__((always_inline)) static inline void tone_plan_first_node(tone_stage& t, tone_plan_work& w, tone_coeffs4& c)
+template <class V, int W>
+__attribute__((always_inline)) static inline void tone_plan_first_node(tone_stage& t, tone_plan_work<V>& w,
+                                                                       tone_coeffs<W>& c)
 {
-    f4 Ct = f4_set(t.Ct);
-    f4 kt = f4_mul(f4_add(w.w, w.w), approx_rcp4(approx_tan_turns4(w.x)));
-    w.G = f4_mul(kt, Ct);
-    w.a = approx_rcp4(f4_add(w.G, w.gsum));
-    w.k1 = f4_mul(w.gsum, w.a);
-    w.k2 = f4_mul(w.G, w.a);
-    _mm_storeu_ps(c.kt, kt);
-    _mm_storeu_ps(c.a, w.a);
-    _mm_storeu_ps(c.k1, w.k1);
-    _mm_storeu_ps(c.k2, w.k2);
-    _mm_storeu_ps(c.k3, f4_mul(w.a, Ct));
+    V Ct = lanes_broadcast<V>(t.Ct);
+    V kt = (w.w + w.w) * approx_rcp_lanes(approx_tan_turns_lanes(w.x));
+    w.G = kt * Ct;
+    w.a = approx_rcp_lanes(w.G + w.gsum);
+    w.k1 = w.gsum * w.a;
+    w.k2 = w.G * w.a;
+    lanes_store(c.kt, kt);
+    lanes_store(c.a, w.a);
+    lanes_store(c.k1, w.k1);
+    lanes_store(c.k2, w.k2);
+    lanes_store(c.k3, w.a * Ct);
 }
 
 // Phase 4: the other two nodes.
-__attribute__((always_inline)) static inline void tone_plan_other_nodes(tone_stage& t, tone_plan_work& w, tone_coeffs4& c)
+template <class V, int W>
+__attribute__((always_inline)) static inline void tone_plan_other_nodes(tone_stage& t, tone_plan_work<V>& w,
+                                                                        tone_coeffs<W>& c)
 {
-    f4 Ct = f4_set(t.Ct);
-    f4 b = approx_rcp4(f4_add(f4_sub(w.G, f4_mul(w.k2, w.G)), f4_set(inv_220)));
-    f4 k4 = f4_mul(w.G, b);
-    f4 k5 = f4_mul(w.k1, k4);
-    f4 cc = approx_rcp4(f4_add(f4_sub(w.G, f4_mul(f4_add(f4_mul(k5, w.k2), w.k1), w.ga)), w.gin));
-    _mm_storeu_ps(c.k4, k4);
-    _mm_storeu_ps(c.k5, k5);
-    _mm_storeu_ps(c.k6, f4_mul(f4_neg(Ct), b));
-    _mm_storeu_ps(c.k7, f4_mul(cc, f4_set(inv_1000)));
-    _mm_storeu_ps(c.k8, f4_mul(cc, Ct));
-    _mm_storeu_ps(c.k9, f4_mul(cc, w.ga));
+    V Ct = lanes_broadcast<V>(t.Ct);
+    V b = approx_rcp_lanes((w.G - w.k2 * w.G) + inv_220);
+    V k4 = w.G * b;
+    V k5 = w.k1 * k4;
+    V cc = approx_rcp_lanes((w.G - (k5 * w.k2 + w.k1) * w.ga) + w.gin);
+    lanes_store(c.k4, k4);
+    lanes_store(c.k5, k5);
+    lanes_store(c.k6, -Ct * b);
+    lanes_store(c.k7, cc * inv_1000);
+    lanes_store(c.k8, cc * Ct);
+    lanes_store(c.k9, cc * w.ga);
     // Every lane's coefficients are complete.
     t.coeffs_settled = true;
 }
 
 // All four phases at once, after tone_plan_begin.
-__attribute__((always_inline)) static inline void tone_plan_group(tone_stage& t, tone_plan_work& w, tone_coeffs4& c,
-                                                                  f4 position)
+template <class V, int W>
+__attribute__((always_inline)) static inline void tone_plan_group(tone_stage& t, tone_plan_work<V>& w,
+                                                                  tone_coeffs<W>& c, V position)
 {
     tone_plan_position(w, c, position);
     tone_plan_prewarp(t, w, c);

@@ -95,27 +95,9 @@ void tone_update_coeffs(tone_stage& t)
     t.coeffs_settled = true;
 }
 
-void tone_coeffs_of(tone_stage& t, tone_coeffs4& one)
-{
-    if (!t.coeffs_settled)
-        tone_update_coeffs(t);
-    one.kt[0] = t.kt;
-    one.k1[0] = t.k1;
-    one.k2[0] = t.k2;
-    one.k3[0] = t.k3;
-    one.k4[0] = t.k4;
-    one.k5[0] = t.k5;
-    one.k6[0] = t.k6;
-    one.k7[0] = t.k7;
-    one.k8[0] = t.k8;
-    one.k9[0] = t.k9;
-    one.gout_a[0] = t.gout_a;
-    one.gout_b[0] = t.gout_b;
-}
-
 float tone_process(tone_stage& t, float v)
 {
-    tone_coeffs4 one;
+    tone_coeffs<1> one;
     tone_coeffs_of(t, one);
     tone_state s = {t.s0, t.s1, t.s2, t.s3};
     float out = tone_solve(one, 0, s, v);
@@ -124,26 +106,4 @@ float tone_process(tone_stage& t, float v)
     t.s2 = s.s2;
     t.s3 = s.s3;
     return out;
-}
-
-void tone_adopt_lane(tone_stage& t, const tone_coeffs4& c, int l)
-{
-    t.ga = c.ga[l];
-    t.gsum = c.gsum[l];
-    t.gin = c.gin[l];
-    t.fp = c.fp[l];
-    t.a = c.a[l];
-    t.gout_a = c.gout_a[l];
-    t.gout_b = c.gout_b[l];
-    t.kt = c.kt[l];
-    t.k1 = c.k1[l];
-    t.k2 = c.k2[l];
-    t.k3 = c.k3[l];
-    t.k4 = c.k4[l];
-    t.k5 = c.k5[l];
-    t.k6 = c.k6[l];
-    t.k7 = c.k7[l];
-    t.k8 = c.k8[l];
-    t.k9 = c.k9[l];
-    t.coeffs_settled = true;
 }

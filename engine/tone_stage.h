@@ -14,12 +14,13 @@ static const float inv_1000_plus_inv_10000 = 0.0011f;
 static const float amp_gain_range = 1000.0f;
 static const float capacitance = 2.2e-7f;
 
-// What the per-sample solve reads, for four consecutive samples, one lane each.
-struct tone_coeffs4 {
-    float kt[4], k1[4], k2[4], k3[4], k4[4], k5[4], k6[4], k7[4], k8[4], k9[4];
-    float gout_a[4], gout_b[4];
+// What the per-sample solve reads, for W consecutive samples, one lane each.
+template <int W>
+struct tone_coeffs {
+    float kt[W], k1[W], k2[W], k3[W], k4[W], k5[W], k6[W], k7[W], k8[W], k9[W];
+    float gout_a[W], gout_b[W];
     // Not read by the solve; what the stage keeps of the last planned sample.
-    float ga[4], gsum[4], gin[4], fp[4], a[4];
+    float ga[W], gsum[W], gin[W], fp[W], a[W];
 };
 
 struct tone_state {
@@ -59,13 +60,52 @@ static inline bool tone_moving(const tone_stage& t)
 }
 
 // After the last planned group (tone_plan.h): the stage's values become those of lane l.
-void tone_adopt_lane(tone_stage& t, const tone_coeffs4& c, int l);
+template <int W>
+static inline void tone_adopt_lane(tone_stage& t, const tone_coeffs<W>& c, int l)
+{
+    t.ga = c.ga[l];
+    t.gsum = c.gsum[l];
+    t.gin = c.gin[l];
+    t.fp = c.fp[l];
+    t.a = c.a[l];
+    t.gout_a = c.gout_a[l];
+    t.gout_b = c.gout_b[l];
+    t.kt = c.kt[l];
+    t.k1 = c.k1[l];
+    t.k2 = c.k2[l];
+    t.k3 = c.k3[l];
+    t.k4 = c.k4[l];
+    t.k5 = c.k5[l];
+    t.k6 = c.k6[l];
+    t.k7 = c.k7[l];
+    t.k8 = c.k8[l];
+    t.k9 = c.k9[l];
+    t.coeffs_settled = true;
+}
 
 // The current coefficients, brought up to date, in lane 0.
-void tone_coeffs_of(tone_stage& t, tone_coeffs4& one);
+template <int W>
+static inline void tone_coeffs_of(tone_stage& t, tone_coeffs<W>& one)
+{
+    if (!t.coeffs_settled)
+        tone_update_coeffs(t);
+    one.kt[0] = t.kt;
+    one.k1[0] = t.k1;
+    one.k2[0] = t.k2;
+    one.k3[0] = t.k3;
+    one.k4[0] = t.k4;
+    one.k5[0] = t.k5;
+    one.k6[0] = t.k6;
+    one.k7[0] = t.k7;
+    one.k8[0] = t.k8;
+    one.k9[0] = t.k9;
+    one.gout_a[0] = t.gout_a;
+    one.gout_b[0] = t.gout_b;
+}
 
 // One sample through the stage with the coefficients of lane l.
-__attribute__((always_inline)) static inline float tone_solve(const tone_coeffs4& c, int l, tone_state& s, float v)
+template <int W>
+__attribute__((always_inline)) static inline float tone_solve(const tone_coeffs<W>& c, int l, tone_state& s, float v)
 {
     float kt = c.kt[l];
     float u0 = kt * s.s0 + s.s2;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "approx_math.h"
-#include "approx_math4.h"
+#include "approx_lanes.h"
 #include "highpass1.h"
 #include "engine_fixture.h"
 #include "param_smoother.h"
@@ -176,7 +176,7 @@ TEST(approx_math, wide_omega_matches_scalar_in_every_lane)
     };
     for (const auto& g : groups) {
         float lanes[4];
-        _mm_storeu_ps(lanes, approx_omega4_4(_mm_loadu_ps(g)));
+        _mm_storeu_ps(lanes, approx_omega4_lanes(_mm_loadu_ps(g)));
         for (int l = 0; l < 4; ++l)
             EXPECT_EQ(bits_of(lanes[l]), bits_of(approx_omega4(g[l]))) << "omega of " << g[l];
     }

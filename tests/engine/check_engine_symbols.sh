@@ -1,6 +1,9 @@
 #!/bin/sh
 # The engine library may reference only what it defines itself: no maths
 # library function, no allocator, no compiler-made memset, nothing external.
+# And its AVX2 build may offer the linker nothing but its entry point: an
+# inline function or template that it shares by name could take the place of
+# the SSE2 build's copy, and fault on a processor without AVX2.
 # usage: check_engine_symbols.sh NM LIBRARY
 set -eu
 nm=$1
@@ -12,6 +15,12 @@ external=$(printf '%s\n' "$undefined" | grep -v -x -F "$defined" | grep -v -x '_
 if [ -n "$external" ]; then
   echo "the engine references symbols it does not define:"
   printf '  %s\n' $external
+  exit 1
+fi
+avx2_offers=$("$nm" -A --defined-only --extern-only "$lib" | awk '$1 ~ /engine_avx2/ { print $NF }' | sort -u)
+if [ "$avx2_offers" != "_Z19engine_process_avx2R6enginePKfPfi" ]; then
+  echo "the AVX2 build of the engine defines more than its entry point (or not it):"
+  printf '  %s\n' $avx2_offers
   exit 1
 fi
 echo "the engine references nothing outside itself ($(printf '%s\n' "$undefined" | grep -c . || true) internal references)"

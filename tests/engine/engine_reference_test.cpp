@@ -1,8 +1,8 @@
 // engine_process runs its stages a run at a time, the resamplers as a
 // diagonal wave, and the coefficients of gliding controls planned four
-// samples at a time ahead of the solve, or not at all while they rest; its
-// loops are built in the SSE2 and, where the processor runs it, the AVX
-// encoding.
+// or eight samples at a time ahead of the solve, or not at all while they
+// rest; its loops are built in the SSE2 encoding and, where the processor
+// runs them, in the AVX encoding (four lanes) and for AVX2 (eight lanes).
 // These tests hold it to the plain sample-by-sample definition of the engine,
 // bit for bit, while the controls move in every pattern those paths tell
 // apart.
@@ -62,7 +62,7 @@ struct schedule_case {
 
 class engine_reference : public ::testing::TestWithParam<float> {};
 
-// Run lengths that are no multiple of four come from the odd block sizes and
+// Run lengths that are no multiple of four or eight come from the odd block sizes and
 // from the factor 3 (58.8 kHz), whose runs hold 85 host samples.
 TEST_P(engine_reference, same_bits_as_the_plain_definition)
 {
@@ -82,14 +82,12 @@ TEST_P(engine_reference, same_bits_as_the_plain_definition)
     in[in.size() / 3 + 50] = INFINITY;
     in[in.size() / 2] = -3e38f;
 
-    bool encodings[] = {false, true};
-    for (bool avx : encodings) {
+    static const char* const encoding_names[] = {"SSE2", "AVX", "AVX2"};
+    for (int encoding = encoding_sse2; encoding <= cpu_best_encoding(); ++encoding) {
         for (const schedule_case& schedule : schedules) {
-            if (avx && !cpu_runs_avx())
-                continue;
             engine fast, plain;
             engine_start(fast, fs);
-            fast.use_avx = avx;
+            fast.encoding = encoding;
             plain = fast;
             std::vector<float> fast_out(in.size()), plain_out(in.size());
             const std::vector<int>& sizes = schedule.block_sizes;
@@ -110,7 +108,7 @@ TEST_P(engine_reference, same_bits_as_the_plain_definition)
             }
             for (size_t i = 0; i < in.size(); ++i)
                 ASSERT_EQ(bits_of(fast_out[i]), bits_of(plain_out[i]))
-                    << schedule.what << ", " << fs << " Hz, " << (avx ? "AVX" : "SSE2") << ", sample " << i;
+                    << schedule.what << ", " << fs << " Hz, " << encoding_names[encoding] << ", sample " << i;
         }
     }
     denormals_flush_end(saved);
