@@ -9,7 +9,8 @@
 // "Moving" sweeps Drive, Tone and Heat over their whole range twice a second,
 // setting them before every block, so that their smoothers glide throughout.
 // The cases are timed in slices taking turns (slice_timer.h).
-// usage: engine_bench [rounds]
+// usage: engine_bench [rounds [sse2|avx|avx2]]; by default the encoding the
+// engine picks, the best this processor runs.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -37,6 +38,7 @@ struct bench_case {
 };
 
 static const char* const encoding_names[] = {"SSE2", "AVX", "AVX2"};
+static const char* const encoding_options[] = {"sse2", "avx", "avx2"};
 static const int rates[] = {44100, 48000, 96000, 192000};
 static const int block_sizes[] = {32, 256, 1024};
 // Host samples per slice: a few milliseconds of work.
@@ -50,10 +52,11 @@ static float sweep_at(int64_t sample, float fs)
     return (float)(u < 0.5 ? 200.0 * u : 200.0 * (1.0 - u));
 }
 
-static void prepare(bench_case& c)
+static void prepare(bench_case& c, int encoding)
 {
     float fs = (float)c.rate;
     engine_start(c.e, fs);
+    c.e.encoding = encoding;
     c.in = plucked_signal((int)fs * 2, fs);
     c.out.assign(c.in.size() * (size_t)c.e.os_factor, 0.0f);
     c.at = 0;
@@ -148,6 +151,17 @@ static bench_case* find(std::vector<bench_case>& cases, bench_kind kind, int rat
 int main(int argc, char** argv)
 {
     int rounds = argc > 1 ? atoi(argv[1]) : 40;
+    int encoding = cpu_best_encoding();
+    if (argc > 2) {
+        int asked = 0;
+        while (asked < 3 && std::string(argv[2]) != encoding_options[asked])
+            ++asked;
+        if (asked > encoding) {
+            std::fprintf(stderr, "engine_bench: %s is no encoding this processor runs (sse2, avx, avx2)\n", argv[2]);
+            return 2;
+        }
+        encoding = asked;
+    }
     unsigned saved = denormals_flush_begin();
 
     std::vector<bench_case> cases;
@@ -161,7 +175,7 @@ int main(int argc, char** argv)
     }
     std::vector<slice_case> slices;
     for (bench_case& c : cases) {
-        prepare(c);
+        prepare(c, encoding);
         slices.push_back({"", [&c] { run_slice(c); }, (double)slice_samples, 0.0});
     }
     slice_cases_run(slices, rounds);
