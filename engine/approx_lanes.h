@@ -23,9 +23,11 @@ __attribute__((always_inline)) static inline V approx_pow2_lanes(V x)
 {
     typedef typename lanes_of<V>::ints I;
     typedef typename lanes_of<V>::uints U;
-    I i = lanes_truncate(x) - (I)((U)x >> 31);
-    V fr = x - lanes_to_float(i);
-    V s = (V)(((U)i << 23) + 0x3F800000u);
+    // Unsigned, so that a lane out of range (no number, or far below -126,
+    // and cleared at the end) wraps instead of overflowing.
+    U i = (U)lanes_truncate(x) - ((U)x >> 31);
+    V fr = x - lanes_to_float((I)i);
+    V s = (V)((i << 23) + 0x3F800000u);
     V p = ((0.07944154f * fr + 0.22741129f) * fr + 0.6931472f) * (fr * s) + s;
     return x < -126.0f ? V{} : p;
 }

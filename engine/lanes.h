@@ -12,7 +12,8 @@
 #include <cstring>
 #include <immintrin.h>
 
-// The intrinsics' __m128 and __m256 are these types, but for their leave to alias.
+// The intrinsics' __m128 and __m256, without the leave to alias other types
+// that they carry and that a template argument would drop.
 typedef float f4 __attribute__((vector_size(16)));
 typedef int32_t i4 __attribute__((vector_size(16)));
 typedef uint32_t u4 __attribute__((vector_size(16)));
