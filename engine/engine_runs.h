@@ -30,21 +30,40 @@ __attribute__((always_inline)) static inline float host_input_step(highpass1* hp
     return highpass1_step(hp[1], highpass1_step(hp[0], x));
 }
 
+// Level compensation for the blend: 3.5505533 e^(-2.703428 m) + 0.7621998.
+static inline float mix_makeup(float m)
+{
+    return approx_pow2(m * (-2.703428f) * 1.442695f) * 3.5505533f + 0.7621998f;
+}
+
+// The makeup of the Mix value last seen.  The makeup is a function of the
+// value's bits alone, and a smoother at rest repeats its value to the bit,
+// so it is computed again only when those bits change.
+struct makeup_memo {
+    uint32_t mix_bits;
+    float makeup;
+};
+
+static inline makeup_memo makeup_memo_of(float m)
+{
+    return {bits_of(m), mix_makeup(m)};
+}
+
 __attribute__((always_inline)) static inline float host_output_step(highpass1* hp, param_smoother& mix,
-                                                                    param_smoother& volume, param_smoother& bypass,
-                                                                    float in_sample, float q0)
+                                                                    makeup_memo& seen, param_smoother& volume,
+                                                                    param_smoother& bypass, float in_sample, float q0)
 {
     float dry = engine_input_sample(in_sample);
     float x = dry * input_gain;
     float q = highpass1_step(hp[1], highpass1_step(hp[0], q0));
     float m = param_smoother_step(mix);
-    // Level compensation: 3.5505533 e^(-2.703428 m) + 0.7621998.
-    float makeup = approx_pow2(m * (-2.703428f) * 1.442695f) * 3.5505533f + 0.7621998f;
+    if (bits_of(m) != seen.mix_bits)
+        seen = makeup_memo_of(m);
     float vol = param_smoother_step(volume);
     float byp = param_smoother_step(bypass);
     // The dry part of the blend is the gained input, before the input filters.
     float mixed = (q - x) * m + x;
-    return (vol * (mixed * makeup) - dry) * byp + dry;
+    return (vol * (mixed * seen.makeup) - dry) * byp + dry;
 }
 
 // The oversampled part of a run, in place: clip, Heat gain, tone.
@@ -73,6 +92,7 @@ __attribute__((always_inline)) static inline void oversampled_steps(engine& e,
     highpass1 input_hp[2] = {e.input_hp[0], e.input_hp[1]};
     highpass1 output_hp[2] = {e.output_hp[0], e.output_hp[1]};
     param_smoother mix = e.mix, volume = e.volume, bypass = e.bypass;
+    makeup_memo makeup = makeup_memo_of(mix.state);
     clipper_state cs = {e.clipper.S0, e.clipper.S1, e.clipper.S2, e.clipper.S3};
     tone_state ts = {e.tone.s0, e.tone.s1, e.tone.s2, e.tone.s3};
     const smoother_settings& heat = e.heat_gain.settings;
@@ -131,7 +151,7 @@ __attribute__((always_inline)) static inline void oversampled_steps(engine& e,
             os[in_at] = host_input_step(input_hp, in[in_next++]) * gain;
     }
 
-    resampler_wave up, down;
+    resampler_wave up = {}, down = {};
     if (waves)
         resampler_wave_start(e.upsampler, up, os);
     for (int32_t g = 0; g < groups; ++g) {
@@ -163,7 +183,7 @@ __attribute__((always_inline)) static inline void oversampled_steps(engine& e,
             heat_state = smoother_step(heat, heat_state, heat_target);
             float t = tone_solve(tc, tone_moves ? l & tone_lanes : 0, ts, y * heat_state);
             if (host && !waves)
-                out[j] = host_output_step(output_hp, mix, volume, bypass, in[j], t);
+                out[j] = host_output_step(output_hp, mix, makeup, volume, bypass, in[j], t);
             else
                 os[j] = t;
             if (waves) {
@@ -173,7 +193,7 @@ __attribute__((always_inline)) static inline void oversampled_steps(engine& e,
                     os[j - depth] = q;
                     if (host && j == out_at) {
                         // in[out_next] is still the input: out is written behind in.
-                        out[out_next] = host_output_step(output_hp, mix, volume, bypass, in[out_next], q);
+                        out[out_next] = host_output_step(output_hp, mix, makeup, volume, bypass, in[out_next], q);
                         ++out_next;
                         out_at += f;
                     }
@@ -246,7 +266,7 @@ __attribute__((always_inline)) static inline void oversampled_steps(engine& e,
     if (waves && host) {
         // The kept samples the wave's end gave.
         for (int32_t i = out_next; i < count / f; ++i)
-            out[i] = host_output_step(output_hp, mix, volume, bypass, in[i], os[kept_first + i * f]);
+            out[i] = host_output_step(output_hp, mix, makeup, volume, bypass, in[i], os[kept_first + i * f]);
     }
     if (clip_moves || tone_moves)
         control_glide_end(glide, e.clipper, e.tone);
@@ -331,8 +351,9 @@ __attribute__((always_inline)) static inline void process_runs(engine& e, const 
                 resampler_process(e.upsampler, host_run, e.os_buffer, run);
                 oversampled_run<encoding, false, false>(e, slots, e.os_buffer, count);
                 resampler_process(e.downsampler, e.os_buffer, host_run, count);
+                makeup_memo makeup = makeup_memo_of(e.mix.state);
                 for (int32_t i = 0; i < run; ++i)
-                    out[i] = host_output_step(e.output_hp, e.mix, e.volume, e.bypass, in[i], host_run[i]);
+                    out[i] = host_output_step(e.output_hp, e.mix, makeup, e.volume, e.bypass, in[i], host_run[i]);
             }
         }
 

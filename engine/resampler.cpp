@@ -63,59 +63,11 @@ static inline float section_step(resampler& rs, int k, float v)
 // Section k of sample t needs only section k - 1 of sample t and section k of
 // sample t - 1.  So the run goes as a diagonal wave: at step s, section k
 // works on sample s - k, and all eight sections of one step are independent
-// and share two vector registers.  A triangle of scalar steps fills the wave
-// and another drains it, so that each run starts and ends with every
-// section having seen the same samples.  Every section performs exactly the
-// operations of a sample-by-sample chain, in the same order per section.
-void resampler_wave_start(resampler& rs, resampler_wave& w, const float* v)
-{
-    enum { depth = resampler_wave_depth };
-    // Fill: section k takes samples 0 .. depth - 1 - k.
-    float carried[resampler_sections];
-    for (int32_t t = 0; t < depth; ++t) {
-        float x = v[t];
-        for (int k = 0; k < depth - t; ++k)
-            x = carried[k] = section_step(rs, k, x);
-    }
-    // Section 7 has given nothing yet.
-    carried[depth] = 0.0f;
-    w.b0_lo = _mm_loadu_ps(rs.b0);
-    w.b0_hi = _mm_loadu_ps(rs.b0 + 4);
-    w.b1_lo = _mm_loadu_ps(rs.b1);
-    w.b1_hi = _mm_loadu_ps(rs.b1 + 4);
-    w.p_lo = _mm_loadu_ps(rs.p);
-    w.p_hi = _mm_loadu_ps(rs.p + 4);
-    w.q_lo = _mm_loadu_ps(rs.q);
-    w.q_hi = _mm_loadu_ps(rs.q + 4);
-    w.z1_lo = _mm_loadu_ps(rs.z1);
-    w.z1_hi = _mm_loadu_ps(rs.z1 + 4);
-    w.z2_lo = _mm_loadu_ps(rs.z2);
-    w.z2_hi = _mm_loadu_ps(rs.z2 + 4);
-    w.y_lo = _mm_loadu_ps(carried);
-    w.y_hi = _mm_loadu_ps(carried + 4);
-}
-
-void resampler_wave_finish(resampler& rs, resampler_wave& w, float* v, int32_t count)
-{
-    enum { depth = resampler_wave_depth };
-    float carried[resampler_sections];
-    _mm_storeu_ps(rs.z1, w.z1_lo);
-    _mm_storeu_ps(rs.z1 + 4, w.z1_hi);
-    _mm_storeu_ps(rs.z2, w.z2_lo);
-    _mm_storeu_ps(rs.z2 + 4, w.z2_hi);
-    _mm_storeu_ps(carried, w.y_lo);
-    _mm_storeu_ps(carried + 4, w.y_hi);
-
-    // Drain: section k takes the last k samples.
-    for (int32_t t = count - depth; t < count; ++t) {
-        int first = (int)(count - t);
-        float x = carried[first - 1];
-        for (int k = first; k < resampler_sections; ++k)
-            x = section_step(rs, k, x);
-        v[t] = x;
-    }
-}
-
+// and share two vector registers.  The wave fills and drains with steps in
+// which only some sections work (resampler.h), so that each run starts and
+// ends with every section having seen the same samples.  Every section
+// performs exactly the operations of a sample-by-sample chain, in the same
+// order per section.
 static void resampler_filter(resampler& rs, float* v, int32_t count)
 {
     enum { depth = resampler_wave_depth };

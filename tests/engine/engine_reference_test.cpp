@@ -54,6 +54,23 @@ static void every_block(engine& e, int block)
     engine_set_parameter(e, param_heat, (float)(block % 101));
 }
 
+// Mix alone: at rest for the first blocks, then one change that glides for
+// over half a second and comes to rest again before the end.  The blend's
+// makeup follows the smoothed Mix, gliding and at rest.
+static void mix_alone(engine& e, int block)
+{
+    if (block == 10)
+        engine_set_parameter(e, param_mix, 20.0f);
+}
+
+static std::vector<int> every_length_to(int longest)
+{
+    std::vector<int> sizes;
+    for (int n = 1; n <= longest; ++n)
+        sizes.push_back(n);
+    return sizes;
+}
+
 struct schedule_case {
     const char* what;
     void (*apply)(engine&, int);
@@ -73,6 +90,9 @@ TEST_P(engine_reference, same_bits_as_the_plain_definition)
         {"one at a time", one_at_a_time, {32, 5, 256, 13, 90}},
         {"every sample", every_block, {1}},
         {"every block", every_block, {3, 4, 9, 33}},
+        // Each factor's shortest runs for the waves and the longest without them.
+        {"every block length", every_block, every_length_to(40)},
+        {"mix alone", mix_alone, every_length_to(40)},
     };
     std::vector<float> in = plucked_signal((int)fs, fs);
     for (float& v : in)
@@ -105,6 +125,12 @@ TEST_P(engine_reference, same_bits_as_the_plain_definition)
                 }
                 plain_process(plain, &in[done], &plain_out[done], (int)n);
                 done += n;
+            }
+            if (schedule.apply == mix_alone) {
+                // At rest the smoother repeats its value to the bit (just off the target).
+                param_smoother next = fast.mix;
+                param_smoother_step(next);
+                ASSERT_EQ(bits_of(next.state), bits_of(fast.mix.state)) << fs << " Hz: Mix still glides at the end";
             }
             for (size_t i = 0; i < in.size(); ++i)
                 ASSERT_EQ(bits_of(fast_out[i]), bits_of(plain_out[i]))
