@@ -151,7 +151,9 @@ __attribute__((always_inline)) static inline void oversampled_steps(engine& e,
             os[in_at] = host_input_step(input_hp, in[in_next++]) * gain;
     }
 
-    resampler_wave up = {}, down = {};
+    // The downsampler's wave starts inside the loop, where the compiler cannot
+    // tell that each of its steps comes after the start: zeroed, to say so.
+    resampler_wave up, down = {};
     if (waves)
         resampler_wave_start(e.upsampler, up, os);
     for (int32_t g = 0; g < groups; ++g) {
