@@ -11,34 +11,9 @@
 #include <cstdint>
 #include <windows.h>
 
+#include "editor_callbacks.h"
+
 struct ICoreWebView2Controller;
-struct editor;
-
-// What the format layer gives editor_create; copied into the editor.
-// The three edit callbacks always run on the host thread.
-struct editor_callbacks {
-    void* user_data;
-    const char* (*get_binary_dir)(void* user_data);     // holds "WebView2Loader.dll"; system code page
-    const char* (*get_resources_dir)(void* user_data);  // holds "index.html"; UTF-8
-    void (*begin_edit)(void* user_data, uint32_t index, float value);
-    void (*perform_edit)(void* user_data, uint32_t index, float value);
-    void (*end_edit)(void* user_data, uint32_t index, float value);
-};
-
-// Receives the payload of every page message tagged "m", on the UI thread.
-typedef void (*editor_message_handler)(editor* e, const char* text);
-
-// What the page dispatcher calls: the editor's own relays in place of the
-// edit callbacks, then the handler and the values the page was last shown.
-struct editor_page_callbacks {
-    void* user_data;  // the editor
-    void (*begin_edit)(void* user_data, uint32_t index, float value);
-    void (*perform_edit)(void* user_data, uint32_t index, float value);
-    void (*end_edit)(void* user_data, uint32_t index, float value);
-    editor_message_handler message_handler;
-    float* values;
-    uint32_t param_count;
-};
 
 // Window messages; a float travels as its bit pattern in the low half of lParam.
 enum {

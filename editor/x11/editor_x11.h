@@ -9,39 +9,11 @@
 #include <cstdint>
 #include <sys/types.h>
 
+#include "editor_callbacks.h"
 #include "helper_process.h"
-
-struct editor;
 
 // An X11 window id.
 typedef unsigned long editor_window;
-
-// What the format layer gives editor_create; copied into the editor.
-// The three edit callbacks always run on the host thread, inside editor_idle.
-struct editor_callbacks {
-    void* user_data;
-    const char* (*get_binary_dir)(void* user_data);     // holds the helper program
-    const char* (*get_resources_dir)(void* user_data);  // holds "index.html"
-    void (*begin_edit)(void* user_data, uint32_t index, float value);
-    void (*perform_edit)(void* user_data, uint32_t index, float value);
-    void (*end_edit)(void* user_data, uint32_t index, float value);
-};
-
-// Receives the payload of every page message tagged "m", on the host thread.
-typedef void (*editor_message_handler)(editor* e, const char* text);
-
-// What the page dispatcher calls: the edit callbacks themselves (they
-// already run on the host thread), then the handler and the values the page
-// was last shown.
-struct editor_page_callbacks {
-    void* user_data;
-    void (*begin_edit)(void* user_data, uint32_t index, float value);
-    void (*perform_edit)(void* user_data, uint32_t index, float value);
-    void (*end_edit)(void* user_data, uint32_t index, float value);
-    editor_message_handler message_handler;
-    float* values;
-    uint32_t param_count;
-};
 
 // Bytes on their way through the socket, in either direction.
 struct editor_bytes {

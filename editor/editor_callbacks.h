@@ -1,0 +1,38 @@
+// The records by which a format layer and the page dispatcher reach the
+// editor's user, the same on every platform.
+#pragma once
+
+#include <cstdint>
+
+struct editor;
+
+// What the format layer gives editor_create; copied into the editor.
+// The three edit callbacks always run on the host thread (on Linux inside
+// editor_idle).
+struct editor_callbacks {
+    void* user_data;
+    // The module's folder: "WebView2Loader.dll" beside it on Windows (a path
+    // in the system code page), the helper program on Linux.
+    const char* (*get_binary_dir)(void* user_data);
+    const char* (*get_resources_dir)(void* user_data);  // holds "index.html"; UTF-8
+    void (*begin_edit)(void* user_data, uint32_t index, float value);
+    void (*perform_edit)(void* user_data, uint32_t index, float value);
+    void (*end_edit)(void* user_data, uint32_t index, float value);
+};
+
+// Receives the payload of every page message tagged "m": on the editor's UI
+// thread on Windows, on the host thread on Linux.
+typedef void (*editor_message_handler)(editor* e, const char* text);
+
+// What the page dispatcher calls: the edit callbacks (on Windows the
+// editor's own relays to the host thread in their place), then the handler
+// and the values the page was last shown.
+struct editor_page_callbacks {
+    void* user_data;
+    void (*begin_edit)(void* user_data, uint32_t index, float value);
+    void (*perform_edit)(void* user_data, uint32_t index, float value);
+    void (*end_edit)(void* user_data, uint32_t index, float value);
+    editor_message_handler message_handler;
+    float* values;
+    uint32_t param_count;
+};
