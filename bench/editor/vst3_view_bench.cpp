@@ -115,7 +115,7 @@ int main()
     GetModuleFileNameW(NULL, exe, MAX_PATH);
     vst3_install install;
     if (!vst3_install_bundle(built_module, L"vst3-bench", install) ||
-        !vst3_install_loader(install, vst3_install_folder_of(exe) + L"\\WebView2Loader.dll")) {
+        !vst3_install_loader(install, folder_of(exe) + L"\\WebView2Loader.dll")) {
         fprintf(stderr, "vst3_view_bench: cannot install the bundle from %ls\n", built_module.c_str());
         return 1;
     }
@@ -222,6 +222,6 @@ int main()
     editor_host_stop(&host);
     FreeLibrary(module);
     FreeLibrary(loader);
-    vst3_install_delete_tree(install.root);
+    folder_delete_tree(install.root);
     return 0;
 }

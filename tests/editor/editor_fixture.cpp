@@ -1,8 +1,9 @@
 #include "editor_fixture.h"
 
-#include <shellapi.h>
 #include <stdio.h>
 #include <string.h>
+
+#include "windows_folders.h"
 
 std::wstring wide_of(const std::string& utf8)
 {
@@ -39,17 +40,6 @@ static std::wstring exe_folder(void)
     if (slash)
         *slash = 0;
     return path;
-}
-
-static void delete_tree(const std::wstring& folder)
-{
-    std::wstring from = folder;
-    from.push_back(L'\0');
-    SHFILEOPSTRUCTW op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
-    SHFileOperationW(&op);
 }
 
 static const char* binary_dir_of(void* user_data)
@@ -188,7 +178,7 @@ void editor_fixture::TearDown()
     if (world.double_module)
         FreeLibrary(world.double_module);
     SetEnvironmentVariableW(L"VMO_RUNDLL32_RECORD", NULL);
-    delete_tree(world.folder);
+    folder_delete_tree(world.folder);
     DeleteCriticalSection(&world.lock);
 }
 

@@ -1,10 +1,10 @@
 #include "lv2_ui_test_host.h"
 
-#include <shellapi.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "product_identity.h"
+#include "windows_folders.h"
 
 static std::wstring wide_path(const char* path)
 {
@@ -12,23 +12,6 @@ static std::wstring wide_path(const char* path)
     for (const char* c = path; *c; ++c)
         out.push_back(*c == '/' ? L'\\' : (wchar_t)(unsigned char)*c);
     return out;
-}
-
-static int copy_folder_files(const std::wstring& from, const std::wstring& to)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((from + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return -1;
-    int status = 0;
-    do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            continue;
-        if (!CopyFileW((from + L"\\" + found.cFileName).c_str(), (to + L"\\" + found.cFileName).c_str(), FALSE))
-            status = -1;
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return status;
 }
 
 int lv2_ui_test_install_bundle(lv2_ui_test_install* install, int with_loader)
@@ -47,7 +30,7 @@ int lv2_ui_test_install_bundle(lv2_ui_test_install* install, int with_loader)
     if (!CreateDirectoryW(install->root.c_str(), NULL) || !CreateDirectoryW((install->root + L"\\LV2").c_str(), NULL) ||
         !CreateDirectoryW(install->bundle.c_str(), NULL))
         return -1;
-    if (copy_folder_files(wide_path(VMO_LV2_BUNDLE_DIR), install->bundle) != 0)
+    if (!folder_copy_files(wide_path(VMO_LV2_BUNDLE_DIR), install->bundle))
         return -1;
     std::wstring loader = install->bundle + L"\\WebView2Loader.dll";
     if (with_loader && !CopyFileW(wide_path(VMO_WV2_DOUBLE_FILE).c_str(), loader.c_str(), FALSE))
@@ -85,13 +68,7 @@ void lv2_ui_test_uninstall(lv2_ui_test_install* install)
         FreeLibrary(install->binary);
     if (install->double_module)
         FreeLibrary(install->double_module);
-    std::wstring from = install->root;
-    from.push_back(L'\0');
-    SHFILEOPSTRUCTW op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
-    SHFileOperationW(&op);
+    folder_delete_tree(install->root);
 }
 
 static void record(lv2_ui_test_host* host, const lv2_ui_test_event& event)

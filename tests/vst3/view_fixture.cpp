@@ -56,7 +56,7 @@ void vst3_view_test::install_loader()
 {
     wchar_t exe[MAX_PATH];
     GetModuleFileNameW(NULL, exe, MAX_PATH);
-    ASSERT_TRUE(vst3_install_loader(install, vst3_install_folder_of(exe) + L"\\WebView2Loader.dll"));
+    ASSERT_TRUE(vst3_install_loader(install, folder_of(exe) + L"\\WebView2Loader.dll"));
     // The same file the module will load, so the same loaded double.
     double_module = LoadLibraryW((install.module_folder + L"\\WebView2Loader.dll").c_str());
     ASSERT_TRUE(double_module != NULL);
@@ -84,7 +84,7 @@ void vst3_view_test::TearDown()
     if (double_module != NULL)
         FreeLibrary(double_module);
     SetEnvironmentVariableW(L"APPDATA", NULL);
-    vst3_install_delete_tree(install.root);
+    folder_delete_tree(install.root);
 }
 
 static void run_function(void* context)
