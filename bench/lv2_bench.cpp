@@ -8,14 +8,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "denormal_scope.h"
 #include "engine_fixture.h"
+#include "format_overhead.h"
 #include "lv2_test_host.h"
-#include "slice_timer.h"
-
-static const int block_sizes[] = {32, 256, 1024};
-static const int slice_samples = 16384;
-static const int empty_blocks = 4096;
 
 struct lv2_instance {
     lv2_test_module module;
@@ -46,39 +41,31 @@ int main(int argc, char** argv)
     size_t engine_at = 0, lv2_at = 0;
     int64_t changes = 0;
 
+    static const char* const empty_cases[2] = {"run 0, still ports", "run 0, three ports moving"};
     std::vector<slice_case> cases;
-    for (int block : block_sizes) {
+    for (int block : format_block_sizes) {
         size_t count = in.size() / (size_t)block;
-        cases.push_back({"engine " + std::to_string(block),
-                         [&, block, count] {
-                             unsigned saved = denormals_flush_begin();
-                             for (int done = 0; done < slice_samples; done += block) {
-                                 size_t offset = (engine_at++ % count) * (size_t)block;
-                                 engine_process(e, &in[offset], &out[offset], block);
-                             }
-                             denormals_flush_end(saved);
-                         },
-                         (double)slice_samples, 0.0});
+        cases.push_back(format_engine_case(e, in, out, block, engine_at));
         cases.push_back({"run " + std::to_string(block),
                          [&, block, count] {
-                             for (int done = 0; done < slice_samples; done += block) {
+                             for (int done = 0; done < format_slice_samples; done += block) {
                                  size_t offset = (lv2_at++ % count) * (size_t)block;
                                  d->connect_port(p.handle, 0, &in[offset]);
                                  d->connect_port(p.handle, 1, &out[offset]);
                                  d->run(p.handle, (uint32_t)block);
                              }
                          },
-                         (double)slice_samples, 0.0});
+                         (double)format_slice_samples, 0.0});
     }
-    cases.push_back({"run 0, still ports",
+    cases.push_back({empty_cases[0],
                      [&] {
-                         for (int b = 0; b < empty_blocks; ++b)
+                         for (int b = 0; b < format_empty_blocks; ++b)
                              d->run(p.handle, 0);
                      },
-                     (double)empty_blocks, 0.0});
-    cases.push_back({"run 0, three ports moving",
+                     (double)format_empty_blocks, 0.0});
+    cases.push_back({empty_cases[1],
                      [&] {
-                         for (int b = 0; b < empty_blocks; ++b) {
+                         for (int b = 0; b < format_empty_blocks; ++b) {
                              float v = (float)(changes++ % 100);
                              p.ports[param_drive] = v;
                              p.ports[param_tone] = 100.0f - v;
@@ -86,23 +73,12 @@ int main(int argc, char** argv)
                              d->run(p.handle, 0);
                          }
                      },
-                     (double)empty_blocks, 0.0});
+                     (double)format_empty_blocks, 0.0});
 
     slice_cases_run(cases, rounds);
 
     std::printf("lv2_bench at 48 kHz: fastest of %d slices\n\n", rounds);
-    std::printf("%-6s %18s %18s %10s\n", "block", "engine ns/sample", "run ns/sample", "run/engine");
-    for (int block : block_sizes) {
-        double eng = slice_case_ns(cases, "engine " + std::to_string(block));
-        double run = slice_case_ns(cases, "run " + std::to_string(block));
-        std::printf("%-6d %18.1f %18.1f %10.3f\n", block, eng, run, run / eng);
-    }
-    double block_256 = slice_case_ns(cases, "engine 256") * 256.0;
-    std::printf("\nper-block work of run, against the engine's cost of a block of 256 (%.0f ns)\n", block_256);
-    for (const char* name : {"run 0, still ports", "run 0, three ports moving"}) {
-        double ns = slice_case_ns(cases, name);
-        std::printf("  %-28s %8.1f ns  %7.3f %%\n", name, ns, 100.0 * ns / block_256);
-    }
+    format_overhead_report(cases, "run", empty_cases);
 
     d->cleanup(p.handle);
     lv2_test_module_unload(&p.module);

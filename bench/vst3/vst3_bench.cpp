@@ -9,16 +9,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "denormal_scope.h"
 #include "engine_fixture.h"
-#include "slice_timer.h"
+#include "format_overhead.h"
 #include "vst3_test_changes.h"
 #include "vst3_test_handler.h"
 #include "vst3_test_processor.h"
-
-static const int block_sizes[] = {32, 256, 1024};
-static const int slice_samples = 16384;
-static const int empty_blocks = 4096;
 
 int main(int argc, char** argv)
 {
@@ -51,60 +46,41 @@ int main(int argc, char** argv)
     size_t engine_at = 0, process_at = 0;
     int64_t changes = 0;
 
+    static const char* const empty_cases[2] = {"process 0, no changes", "process 0, three changes"};
     std::vector<slice_case> cases;
-    for (int block : block_sizes) {
+    for (int block : format_block_sizes) {
         size_t count = in.size() / (size_t)block;
-        cases.push_back({"engine " + std::to_string(block),
-                         [&, block, count] {
-                             unsigned saved = denormals_flush_begin();
-                             for (int done = 0; done < slice_samples; done += block) {
-                                 size_t offset = (engine_at++ % count) * (size_t)block;
-                                 engine_process(e, &in[offset], &out[offset], block);
-                             }
-                             denormals_flush_end(saved);
-                         },
-                         (double)slice_samples, 0.0});
+        cases.push_back(format_engine_case(e, in, out, block, engine_at));
         cases.push_back({"process " + std::to_string(block),
                          [&, block, count] {
-                             for (int done = 0; done < slice_samples; done += block) {
+                             for (int done = 0; done < format_slice_samples; done += block) {
                                  size_t offset = (process_at++ % count) * (size_t)block;
                                  test_processor_run(t, &in[offset], &out[offset], block);
                              }
                          },
-                         (double)slice_samples, 0.0});
+                         (double)format_slice_samples, 0.0});
     }
-    cases.push_back({"process 0, no changes",
+    cases.push_back({empty_cases[0],
                      [&] {
-                         for (int b = 0; b < empty_blocks; ++b)
+                         for (int b = 0; b < format_empty_blocks; ++b)
                              test_processor_run(t, in.data(), out.data(), 0);
                      },
-                     (double)empty_blocks, 0.0});
-    cases.push_back({"process 0, three changes",
+                     (double)format_empty_blocks, 0.0});
+    cases.push_back({empty_cases[1],
                      [&] {
-                         for (int b = 0; b < empty_blocks; ++b) {
+                         for (int b = 0; b < format_empty_blocks; ++b) {
                              double v = (double)(changes++ % 100) * 0.01;
                              for (test_queue& q : moving.queues)
                                  q.points[0].value = v;
                              test_processor_run(t, in.data(), out.data(), 0, &moving.face);
                          }
                      },
-                     (double)empty_blocks, 0.0});
+                     (double)format_empty_blocks, 0.0});
 
     slice_cases_run(cases, rounds);
 
     std::printf("vst3_bench at 48 kHz, under Wine: fastest of %d slices\n\n", rounds);
-    std::printf("%-6s %18s %18s %14s\n", "block", "engine ns/sample", "process ns/sample", "process/engine");
-    for (int block : block_sizes) {
-        double eng = slice_case_ns(cases, "engine " + std::to_string(block));
-        double proc = slice_case_ns(cases, "process " + std::to_string(block));
-        std::printf("%-6d %18.1f %18.1f %14.3f\n", block, eng, proc, proc / eng);
-    }
-    double block_256 = slice_case_ns(cases, "engine 256") * 256.0;
-    std::printf("\nper-block work of process, against the engine's cost of a block of 256 (%.0f ns)\n", block_256);
-    for (const char* name : {"process 0, no changes", "process 0, three changes"}) {
-        double ns = slice_case_ns(cases, name);
-        std::printf("  %-28s %8.1f ns  %7.3f %%\n", name, ns, 100.0 * ns / block_256);
-    }
+    format_overhead_report(cases, "process", empty_cases);
 
     test_processor_close(t);
     vst3_test_module_unload(module);
