@@ -14,22 +14,7 @@ module=$3
 config=$4
 
 if [ "$platform" = windows ]; then
-  headers=$("$tool" -p "$module")
-  exports=$(printf '%s\n' "$headers" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
-    sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\][[:space:]]*//p' | sort -u | tr '\n' ' ')
-  if [ "$exports" != "lv2_descriptor lv2ui_descriptor " ]; then
-    echo "unexpected exports: $(printf '%s' "$exports" | cut -c1-200)" >&2
-    exit 1
-  fi
-  status=0
-  for dll in $(printf '%s\n' "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
-    case $(printf '%s' "$dll" | tr 'A-Z' 'a-z') in
-      kernel32.dll|user32.dll|gdi32.dll|advapi32.dll|shell32.dll|shlwapi.dll|ole32.dll|oleaut32.dll|\
-      version.dll|msvcrt.dll|ucrtbase.dll|api-ms-win-*.dll) ;;
-      *) echo "imports a non-system library: $dll" >&2; status=1 ;;
-    esac
-  done
-  exit $status
+  exec "$(dirname "$0")/../support/check_windows_module.sh" "$tool" "$module" "lv2_descriptor lv2ui_descriptor"
 fi
 
 exports=$("$tool" -D --defined-only "$module" | awk '{print $NF}' | sort -u | tr '\n' ' ')
