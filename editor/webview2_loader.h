@@ -7,7 +7,7 @@
 
 #include "webview2.h"
 
-// "WebView2Loader.dll" in binary_dir (a path in the system code page).
+// "WebView2Loader.dll" in binary_dir (UTF-8), loaded by its full path.
 // 0 with the library and its entry point, else -1 with nothing loaded.
 int webview2_loader_open(const char* binary_dir, HMODULE* library, create_environment_with_options_fn* entry);
 
