@@ -83,19 +83,11 @@ protected:
     {
         editor_fixture::SetUp();
         ASSERT_TRUE(runtime_registry_begin(registry));
-        scope_begun = true;
         module_folder = world.folder + L"\\module \u00e9\u4e2d";
         ASSERT_TRUE(CreateDirectoryW(module_folder.c_str(), NULL));
         world.binary_dir = utf8_of(module_folder);
         runtimes = world.folder + L"\\runtimes";
         ASSERT_TRUE(CreateDirectoryW(runtimes.c_str(), NULL));
-    }
-
-    void TearDown() override
-    {
-        if (scope_begun)
-            runtime_registry_end(registry);
-        editor_fixture::TearDown();
     }
 
     // A runtime of the given version under its own root; its version folder.
@@ -120,8 +112,7 @@ protected:
         return fn ? fn() : nullptr;
     }
 
-    runtime_registry_scope registry;
-    bool scope_begun = false;
+    runtime_registry_scope registry;  // ends with the fixture
     std::wstring module_folder;
     std::wstring runtimes;
 };

@@ -339,7 +339,6 @@ TEST_F(lv2_ui_test, instantiate_fails_cleanly_when_the_editor_cannot_start)
     EXPECT_EQ(install.wv2->live_objects(), 0);
     EXPECT_TRUE(lv2_ui_test_events(&host).empty());
     lv2_ui_test_uninstall(&bare);
-    runtime_registry_end(registry);
 }
 
 TEST_F(lv2_ui_test, a_hundred_rounds_of_instantiate_and_cleanup_leave_nothing_behind)
@@ -380,18 +379,10 @@ protected:
     {
         lv2_ui_test::SetUp();
         ASSERT_TRUE(runtime_registry_begin(registry));
-        registry_begun = true;
         runtime_folder = runtime_install(install.root + L"\\runtime", L"121.0.2277.83",
                                          wide_of(VMO_WV2_RUNTIME_DOUBLE_FILE));
         ASSERT_FALSE(runtime_folder.empty());
         ASSERT_TRUE(runtime_register(registry, channel_beta, hive_machine, runtime_folder));
-    }
-
-    void TearDown() override
-    {
-        lv2_ui_test::TearDown();
-        if (registry_begun)
-            runtime_registry_end(registry);
     }
 
     static std::wstring wide_of(const char* path)
@@ -419,8 +410,7 @@ protected:
         runtime = runtime_state();
     }
 
-    runtime_registry_scope registry;
-    bool registry_begun = false;
+    runtime_registry_scope registry;  // ends with the fixture
     std::wstring runtime_folder;
     wv2_runtime_double_state* runtime = nullptr;
 };

@@ -55,6 +55,7 @@ static void delete_value(HKEY root, const std::wstring& key_path)
 bool runtime_registry_begin(runtime_registry_scope& scope)
 {
     scope.places.clear();
+    scope.active = true;
     for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
         for (const wchar_t* key : channel_keys) {
             runtime_registration_saved saved = {root, key, false, L"", {}};
@@ -114,6 +115,9 @@ bool runtime_register(runtime_registry_scope& scope, runtime_channel channel, ru
 
 void runtime_registry_end(runtime_registry_scope& scope)
 {
+    if (!scope.active)
+        return;
+    scope.active = false;
     runtime_registry_clear(scope);
     for (runtime_registration_saved& saved : scope.places) {
         if (saved.had_value) {

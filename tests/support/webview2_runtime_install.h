@@ -30,10 +30,18 @@ struct runtime_registration_saved {
     std::vector<std::wstring> created_keys;  // ours, deepest last
 };
 
+struct runtime_registry_scope;
+// Puts back what begin found and removes the keys the scope made; nothing
+// when the scope is not active.
+void runtime_registry_end(runtime_registry_scope& scope);
+
 struct runtime_registry_scope {
     std::vector<runtime_registration_saved> places;  // every channel in both hives
-    bool had_fixed_folder;
+    bool had_fixed_folder = false;
     std::wstring fixed_folder;
+    bool active = false;  // begun and not yet ended
+    // A test that stops early still puts the prefix back.
+    ~runtime_registry_scope() { runtime_registry_end(*this); }
 };
 
 // Saves and clears every registration and the fixed-version variable; false when one could not be cleared.
@@ -43,8 +51,5 @@ bool runtime_register(runtime_registry_scope& scope, runtime_channel channel, ru
                       const std::wstring& folder);
 // Clears every registration again (between the cases of one scope).
 void runtime_registry_clear(runtime_registry_scope& scope);
-// Puts back what begin found and removes the keys the scope made.
-void runtime_registry_end(runtime_registry_scope& scope);
-
 // The test's own setting of WEBVIEW2_BROWSER_EXECUTABLE_FOLDER (null clears it).
 void runtime_set_fixed_folder(const wchar_t* folder);

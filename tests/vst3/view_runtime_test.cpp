@@ -26,14 +26,6 @@ protected:
     {
         vst3_view_test::SetUp();
         ASSERT_TRUE(runtime_registry_begin(registry));
-        registry_begun = true;
-    }
-
-    void TearDown() override
-    {
-        vst3_view_test::TearDown();
-        if (registry_begun)
-            runtime_registry_end(registry);
     }
 
     // A runtime installed in the test's folder and registered for the current user.
@@ -64,8 +56,7 @@ protected:
         runtime = runtime_state();
     }
 
-    runtime_registry_scope registry;
-    bool registry_begun = false;
+    runtime_registry_scope registry;  // ends with the fixture
     std::wstring runtime_folder;
     wv2_runtime_double_state* runtime = nullptr;
 };
