@@ -24,21 +24,29 @@ static wchar_t* wide_path_in(const char* folder, const wchar_t* file_name)
     return path;
 }
 
+FARPROC webview2_library_entry(const wchar_t* path, const char* entry_name, HMODULE* library)
+{
+    HMODULE module = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!module)
+        return nullptr;
+    FARPROC entry = GetProcAddress(module, entry_name);
+    if (!entry) {
+        FreeLibrary(module);
+        return nullptr;
+    }
+    *library = module;
+    return entry;
+}
+
 int webview2_loader_open(const char* binary_dir, HMODULE* library, create_environment_with_options_fn* entry)
 {
     wchar_t* path = wide_path_in(binary_dir, L"WebView2Loader.dll");
     if (!path)
         return -1;
-    HMODULE module = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    FARPROC proc = webview2_library_entry(path, "CreateCoreWebView2EnvironmentWithOptions", library);
     free(path);
-    if (!module)
+    if (!proc)
         return -1;
-    FARPROC proc = GetProcAddress(module, "CreateCoreWebView2EnvironmentWithOptions");
-    if (!proc) {
-        FreeLibrary(module);
-        return -1;
-    }
-    *library = module;
     *entry = (create_environment_with_options_fn)(void*)proc;
     return 0;
 }

@@ -3,9 +3,10 @@
 #include <cstdlib>
 
 #include "product_identity.h"
+#include "webview2_loader.h"
 #include "webview2_runtime_search.h"
 
-// The runtime's own documented entry point; the loader's function calls it.
+// The runtime's own documented entry point, which takes the place of the loader's function.
 typedef HRESULT(STDAPICALLTYPE* create_environment_internal_fn)(
     bool check_running_instance, int runtime_type, PCWSTR user_data_folder, IUnknown* options,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
@@ -18,8 +19,9 @@ struct loaded_runtime {
     int holders;
 };
 
-// Changed only under the lock, and only while no editor holds the runtime;
-// an editor's UI thread reads it after its host thread acquired it.
+// Changed only under the lock; the library and its entry point only while no
+// editor holds them.  An editor's UI thread reads them after its host thread
+// acquired them, and before that thread releases them.
 static SRWLOCK runtime_lock = SRWLOCK_INIT;
 static loaded_runtime runtime;
 
@@ -70,22 +72,17 @@ static wchar_t* read_registered_folder(const webview2_registry_place* place)
     return text;
 }
 
-// Loads the candidate's library by its full path, its own folder first for
-// what it needs beside it; 0 when it has the entry point.
+// 0 when the candidate's library loads and has the entry point.
 static int load_candidate(const webview2_runtime_candidate* candidate)
 {
     wchar_t* path = webview2_runtime_library_path(candidate->folder);
     if (!path)
         return -1;
-    HMODULE library = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE library = nullptr;
+    FARPROC entry = webview2_library_entry(path, "CreateWebViewEnvironmentWithOptionsInternal", &library);
     free(path);
-    if (!library)
+    if (!entry)
         return -1;
-    FARPROC entry = GetProcAddress(library, "CreateWebViewEnvironmentWithOptionsInternal");
-    if (!entry) {
-        FreeLibrary(library);
-        return -1;
-    }
     runtime.library = library;
     runtime.create = (create_environment_internal_fn)(void*)entry;
     runtime.runtime_type = candidate->runtime_type;

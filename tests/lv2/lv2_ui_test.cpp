@@ -111,6 +111,20 @@ protected:
         return out;
     }
 
+    // No window, thread, handle, placeholder, user-data folder or object of
+    // the double more than before.
+    void expect_nothing_left_since(const process_counts& before, long folders_before)
+    {
+        process_counts after = process_counts_now();
+        EXPECT_EQ(after.windows, before.windows);
+        EXPECT_EQ(after.threads, before.threads);
+        EXPECT_EQ(after.handles, before.handles);
+        EXPECT_EQ(after.placeholders, before.placeholders);
+        EXPECT_EQ(user_data_folders_in_temp(), folders_before);
+        EXPECT_EQ(install.wv2->live_objects(), 0);
+        EXPECT_EQ(install.wv2->client_references(), 0);
+    }
+
     lv2_ui_test_install install;
     lv2_ui_test_host host;
     LV2UI_Widget widget = NULL;
@@ -329,14 +343,8 @@ TEST_F(lv2_ui_test, instantiate_fails_cleanly_when_the_editor_cannot_start)
     EXPECT_TRUE(lv2_ui_test_open(&host, &bare, lv2_ui_test_parent, &widget) == NULL);
     EXPECT_TRUE(widget == NULL);
 
-    process_counts after = process_counts_now();
-    EXPECT_EQ(after.windows, before.windows);
-    EXPECT_EQ(after.threads, before.threads);
-    EXPECT_EQ(after.handles, before.handles);
-    EXPECT_EQ(after.placeholders, before.placeholders);
-    EXPECT_EQ(user_data_folders_in_temp(), folders_before);
+    expect_nothing_left_since(before, folders_before);
     EXPECT_TRUE(FindWindowExW(host.thread.window, NULL, NULL, NULL) == NULL);
-    EXPECT_EQ(install.wv2->live_objects(), 0);
     EXPECT_TRUE(lv2_ui_test_events(&host).empty());
     lv2_ui_test_uninstall(&bare);
 }
@@ -358,14 +366,7 @@ TEST_F(lv2_ui_test, a_hundred_rounds_of_instantiate_and_cleanup_leave_nothing_be
         close(ui);
     }
 
-    process_counts after = process_counts_now();
-    EXPECT_EQ(after.windows, before.windows);
-    EXPECT_EQ(after.threads, before.threads);
-    EXPECT_EQ(after.handles, before.handles);
-    EXPECT_EQ(after.placeholders, before.placeholders);
-    EXPECT_EQ(user_data_folders_in_temp(), folders_before);
-    EXPECT_EQ(install.wv2->live_objects(), 0);
-    EXPECT_EQ(install.wv2->client_references(), 0);
+    expect_nothing_left_since(before, folders_before);
 }
 
 // The bundle alone, no loader beside the binary: the editor finds the
@@ -463,14 +464,7 @@ TEST_F(lv2_ui_with_installed_runtime, the_editor_opens_takes_values_and_edits_an
         // The last editor gone, the editor offered the runtime back.
         EXPECT_EQ(runtime->unload_asked, asked + 1);
     }
-    process_counts after = process_counts_now();
-    EXPECT_EQ(after.windows, before.windows);
-    EXPECT_EQ(after.threads, before.threads);
-    EXPECT_EQ(after.handles, before.handles);
-    EXPECT_EQ(after.placeholders, before.placeholders);
-    EXPECT_EQ(user_data_folders_in_temp(), folders_before);
-    EXPECT_EQ(install.wv2->live_objects(), 0);
-    EXPECT_EQ(install.wv2->client_references(), 0);
+    expect_nothing_left_since(before, folders_before);
 }
 
 }  // namespace
