@@ -29,7 +29,8 @@ enum {
 
 struct editor {
     HWND view_window;  // first: the format layers use it directly
-    HMODULE loader;
+    HMODULE loader;         // "WebView2Loader.dll" beside the module, when there is one
+    uint8_t holds_runtime;  // else the installed runtime, shared by the module's editors
     uint32_t host_thread_id;
     HANDLE reply_sem;  // UI thread: start-up ended, command done, thread exiting
     uint32_t ui_thread_id;

@@ -11,8 +11,8 @@ struct editor;
 // editor_idle).
 struct editor_callbacks {
     void* user_data;
-    // The module's folder: "WebView2Loader.dll" beside it on Windows (a path
-    // in the system code page), the helper program on Linux.
+    // The module's folder: on Windows UTF-8, with an optional
+    // "WebView2Loader.dll" beside it; on Linux the helper program's.
     const char* (*get_binary_dir)(void* user_data);
     const char* (*get_resources_dir)(void* user_data);  // holds "index.html"; UTF-8
     void (*begin_edit)(void* user_data, uint32_t index, float value);

@@ -8,6 +8,7 @@
 #include "editor_thread.h"
 #include "editor_window.h"
 #include "webview2_loader.h"
+#include "webview2_runtime.h"
 
 // Everything the host thread made, in reverse order of creation; also what
 // is left of a failed editor_create.
@@ -23,6 +24,8 @@ static void free_host_side(editor* e)
         CloseHandle(e->reply_sem);
     if (e->loader)
         FreeLibrary(e->loader);
+    if (e->holds_runtime)
+        webview2_runtime_release();
     free(e);
 }
 
@@ -42,18 +45,27 @@ editor* editor_create(uint8_t is_child, HWND parent, const editor_callbacks* cal
 {
     if (!callbacks || !callbacks->get_binary_dir || !callbacks->get_resources_dir)
         return nullptr;
+    // A loader beside the module comes first; without one, the runtime Windows has installed.
     HMODULE loader = nullptr;
     create_environment_with_options_fn create_environment = nullptr;
-    if (webview2_loader_open(callbacks->get_binary_dir(callbacks->user_data), &loader, &create_environment) != 0)
-        return nullptr;
+    uint8_t holds_runtime = 0;
+    if (webview2_loader_open(callbacks->get_binary_dir(callbacks->user_data), &loader, &create_environment) != 0) {
+        if (webview2_runtime_acquire(&create_environment) != 0)
+            return nullptr;
+        holds_runtime = 1;
+    }
     wchar_t* page_path = webview2_page_path(callbacks->get_resources_dir(callbacks->user_data));
     editor* e = page_path ? (editor*)calloc(1, sizeof(editor)) : nullptr;
     if (!e) {
         free(page_path);
-        FreeLibrary(loader);
+        if (loader)
+            FreeLibrary(loader);
+        if (holds_runtime)
+            webview2_runtime_release();
         return nullptr;
     }
     e->loader = loader;
+    e->holds_runtime = holds_runtime;
     e->host_thread_id = GetCurrentThreadId();
     e->reply_sem = CreateSemaphoreW(nullptr, 0, 1, nullptr);
 

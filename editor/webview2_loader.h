@@ -7,7 +7,12 @@
 
 #include "webview2.h"
 
-// "WebView2Loader.dll" in binary_dir (a path in the system code page).
+// Loads the library at path (a full path; what it needs beside it is looked
+// for in its own folder first) and finds entry_name in it: the entry, with
+// the library in *library, or null with nothing loaded.
+FARPROC webview2_library_entry(const wchar_t* path, const char* entry_name, HMODULE* library);
+
+// "WebView2Loader.dll" in binary_dir (UTF-8), loaded by its full path.
 // 0 with the library and its entry point, else -1 with nothing loaded.
 int webview2_loader_open(const char* binary_dir, HMODULE* library, create_environment_with_options_fn* entry);
 

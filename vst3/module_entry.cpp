@@ -10,23 +10,24 @@ int32_t module_attach_count = 0;
 char* module_dir = nullptr;
 char* resources_dir = nullptr;
 
-// The module's full path, read into a buffer doubled until the path fits.
-static char* module_path()
+// The module's full path as wide text, which holds every letter a folder's
+// name may have; read into a buffer doubled until the path fits.
+static wchar_t* module_path()
 {
     HMODULE self;
-    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            (LPCSTR)&module_attach_count, &self))
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            (LPCWSTR)(void*)&module_attach_count, &self))
         return nullptr;
     DWORD size = 260;
-    char* path = (char*)malloc(size);
+    wchar_t* path = (wchar_t*)malloc(size * sizeof(wchar_t));
     while (path != nullptr) {
-        DWORD length = GetModuleFileNameA(self, path, size);
+        DWORD length = GetModuleFileNameW(self, path, size);
         if (length == 0)
             break;
         if (length < size)
             return path;
         size *= 2;
-        char* grown = (char*)realloc(path, size);
+        wchar_t* grown = (wchar_t*)realloc(path, size * sizeof(wchar_t));
         if (grown == nullptr)
             break;
         path = grown;
@@ -41,7 +42,7 @@ static BOOL module_attach()
         ++module_attach_count;
         return TRUE;
     }
-    char* path = module_path();
+    wchar_t* path = module_path();
     if (path == nullptr)
         return FALSE;
     int derived = module_folders_from_path(path, &module_dir, &resources_dir);

@@ -5,7 +5,7 @@
 
 // Process attaches not yet matched by a detach.
 extern int32_t module_attach_count;
-// The folder holding the module file (ANSI code page), and the "Resources"
-// folder beside it (UTF-8).  Set while the module is attached; read-only.
+// The folder holding the module file and the "Resources" folder beside it,
+// both UTF-8.  Set while the module is attached; read-only.
 extern char* module_dir;
 extern char* resources_dir;

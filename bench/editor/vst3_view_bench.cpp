@@ -138,7 +138,7 @@ int main()
 
     // Opening: the editor alone, then through the view.
     char folder[MAX_PATH];
-    WideCharToMultiByte(CP_ACP, 0, install.module_folder.c_str(), -1, folder, MAX_PATH, NULL, NULL);
+    WideCharToMultiByte(CP_UTF8, 0, install.module_folder.c_str(), -1, folder, MAX_PATH, NULL, NULL);
     plain_world plain = {folder, NULL};
     editor_callbacks callbacks = {&plain, plain_folder, plain_folder, plain_edit, plain_echo, plain_edit};
     std::vector<double> plain_opening, view_opening;

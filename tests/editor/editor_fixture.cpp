@@ -32,7 +32,7 @@ std::wstring value_message(uint32_t index, float value)
     return text;
 }
 
-static std::wstring exe_folder(void)
+std::wstring exe_folder(void)
 {
     wchar_t path[MAX_PATH];
     GetModuleFileNameW(NULL, path, MAX_PATH);
@@ -145,14 +145,8 @@ void editor_fixture::SetUp()
     std::wstring loader = world.folder + L"\\WebView2Loader.dll";
     ASSERT_TRUE(CopyFileW((exe_folder() + L"\\WebView2Loader.dll").c_str(), loader.c_str(), FALSE));
     write_file(world.folder + L"\\index.html", "<!doctype html><title>editor</title>\n");
-    // get_binary_dir is a path in the system code page; the short form of the
-    // folder is plain ASCII whatever the code page.
-    wchar_t short_path[MAX_PATH];
-    DWORD n = GetShortPathNameW(world.folder.c_str(), short_path, MAX_PATH);
-    ASSERT_GT(n, 0u);
-    char ansi[MAX_PATH];
-    WideCharToMultiByte(CP_ACP, 0, short_path, -1, ansi, MAX_PATH, NULL, NULL);
-    world.binary_dir = ansi;
+    // Both folders go to the editor as UTF-8, whatever their letters.
+    world.binary_dir = world.folder_utf8;
 
     world.double_module = LoadLibraryW(loader.c_str());
     ASSERT_TRUE(world.double_module != NULL);

@@ -4,6 +4,7 @@
 
 #include "editor_fixture.h"
 #include "process_counts.h"
+#include "webview2_runtime_install.h"
 
 namespace {
 
@@ -163,6 +164,9 @@ TEST_F(editor_fixture, every_failed_start_returns_null_and_leaves_nothing_behind
         {"navigation", wv2_fail_navigate, setup_double_fails},
         {"showing the control", wv2_fail_show, setup_double_fails},
     };
+    // Without a loader the editor looks for an installed runtime: there is none.
+    runtime_registry_scope registry;
+    ASSERT_TRUE(runtime_registry_begin(registry));
     // A folder with a DLL named like the loader that lacks its export.
     std::wstring no_entry = world.folder + L"\\no-entry";
     CreateDirectoryW(no_entry.c_str(), NULL);

@@ -12,6 +12,7 @@
 #include "../editor/process_counts.h"
 #include "lv2_ui_test_host.h"
 #include "product_identity.h"
+#include "webview2_runtime_install.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ class lv2_ui_test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(lv2_ui_test_install_bundle(&install, 1), 0);
+        ASSERT_EQ(lv2_ui_test_install_bundle(&install, with_loader()), 0);
         ASSERT_EQ(lv2_ui_test_host_start(&host), 0);
         // The news store writes below APPDATA: keep it inside the install.
         SetEnvironmentVariableW(L"APPDATA", (install.root + L"\\appdata").c_str());
@@ -74,6 +75,9 @@ protected:
         lv2_ui_test_host_stop(&host);
         lv2_ui_test_uninstall(&install);
     }
+
+    // 0: the bundle alone, as a user installs it on a machine with the runtime.
+    virtual int with_loader() { return 1; }
 
     LV2UI_Handle open(int features)
     {
@@ -105,6 +109,20 @@ protected:
             out.push_back(text);
         }
         return out;
+    }
+
+    // No window, thread, handle, placeholder, user-data folder or object of
+    // the double more than before.
+    void expect_nothing_left_since(const process_counts& before, long folders_before)
+    {
+        process_counts after = process_counts_now();
+        EXPECT_EQ(after.windows, before.windows);
+        EXPECT_EQ(after.threads, before.threads);
+        EXPECT_EQ(after.handles, before.handles);
+        EXPECT_EQ(after.placeholders, before.placeholders);
+        EXPECT_EQ(user_data_folders_in_temp(), folders_before);
+        EXPECT_EQ(install.wv2->live_objects(), 0);
+        EXPECT_EQ(install.wv2->client_references(), 0);
     }
 
     lv2_ui_test_install install;
@@ -307,6 +325,13 @@ TEST_F(lv2_ui_test, the_page_reaches_the_news_store)
 
 TEST_F(lv2_ui_test, instantiate_fails_cleanly_when_the_editor_cannot_start)
 {
+    // A bundle installed without the loader, on a machine without a runtime;
+    // one failed search first: what the system sets up once is not a leak.
+    runtime_registry_scope registry;
+    ASSERT_TRUE(runtime_registry_begin(registry));
+    lv2_ui_test_install bare;
+    EXPECT_EQ(lv2_ui_test_install_bundle(&bare, 0), 0);
+    EXPECT_TRUE(lv2_ui_test_open(&host, &bare, lv2_ui_test_parent, &widget) == NULL);
     process_counts before = process_counts_now();
     long folders_before = user_data_folders_in_temp();
 
@@ -315,22 +340,13 @@ TEST_F(lv2_ui_test, instantiate_fails_cleanly_when_the_editor_cannot_start)
     EXPECT_TRUE(widget == NULL);
     install.wv2->fail_at(wv2_fail_nothing);
 
-    // A bundle installed without the loader.
-    lv2_ui_test_install bare;
-    ASSERT_EQ(lv2_ui_test_install_bundle(&bare, 0), 0);
     EXPECT_TRUE(lv2_ui_test_open(&host, &bare, lv2_ui_test_parent, &widget) == NULL);
     EXPECT_TRUE(widget == NULL);
-    lv2_ui_test_uninstall(&bare);
 
-    process_counts after = process_counts_now();
-    EXPECT_EQ(after.windows, before.windows);
-    EXPECT_EQ(after.threads, before.threads);
-    EXPECT_EQ(after.handles, before.handles);
-    EXPECT_EQ(after.placeholders, before.placeholders);
-    EXPECT_EQ(user_data_folders_in_temp(), folders_before);
+    expect_nothing_left_since(before, folders_before);
     EXPECT_TRUE(FindWindowExW(host.thread.window, NULL, NULL, NULL) == NULL);
-    EXPECT_EQ(install.wv2->live_objects(), 0);
     EXPECT_TRUE(lv2_ui_test_events(&host).empty());
+    lv2_ui_test_uninstall(&bare);
 }
 
 TEST_F(lv2_ui_test, a_hundred_rounds_of_instantiate_and_cleanup_leave_nothing_behind)
@@ -350,14 +366,105 @@ TEST_F(lv2_ui_test, a_hundred_rounds_of_instantiate_and_cleanup_leave_nothing_be
         close(ui);
     }
 
-    process_counts after = process_counts_now();
-    EXPECT_EQ(after.windows, before.windows);
-    EXPECT_EQ(after.threads, before.threads);
-    EXPECT_EQ(after.handles, before.handles);
-    EXPECT_EQ(after.placeholders, before.placeholders);
-    EXPECT_EQ(user_data_folders_in_temp(), folders_before);
-    EXPECT_EQ(install.wv2->live_objects(), 0);
-    EXPECT_EQ(install.wv2->client_references(), 0);
+    expect_nothing_left_since(before, folders_before);
+}
+
+// The bundle alone, no loader beside the binary: the editor finds the
+// runtime Windows has installed (the test double, installed and registered
+// as the runtime's updater does, machine-wide in the Beta channel).
+class lv2_ui_with_installed_runtime : public lv2_ui_test {
+protected:
+    int with_loader() override { return 0; }
+
+    void SetUp() override
+    {
+        lv2_ui_test::SetUp();
+        ASSERT_TRUE(runtime_registry_begin(registry));
+        runtime_folder = runtime_install(install.root + L"\\runtime", L"121.0.2277.83",
+                                         wide_of(VMO_WV2_RUNTIME_DOUBLE_FILE));
+        ASSERT_FALSE(runtime_folder.empty());
+        ASSERT_TRUE(runtime_register(registry, channel_beta, hive_machine, runtime_folder));
+    }
+
+    static std::wstring wide_of(const char* path)
+    {
+        std::wstring out;
+        for (const char* c = path; *c; ++c)
+            out.push_back(*c == '/' ? L'\\' : (wchar_t)(unsigned char)*c);
+        return out;
+    }
+
+    // Once the editor has loaded the runtime: a reference of the test's own,
+    // so that it can be steered and looked at after the editor let it go.
+    void take_runtime()
+    {
+        std::wstring library = runtime_library(runtime_folder);
+        ASSERT_TRUE(GetModuleHandleW(library.c_str()) != NULL);
+        install.double_module = LoadLibraryW(library.c_str());
+        ASSERT_TRUE(install.double_module != NULL);
+        wv2_double_steering_fn steering =
+            (wv2_double_steering_fn)(void*)GetProcAddress(install.double_module, "wv2_double_steering");
+        wv2_runtime_double_fn runtime_state =
+            (wv2_runtime_double_fn)(void*)GetProcAddress(install.double_module, "wv2_runtime_double");
+        ASSERT_TRUE(steering != NULL && runtime_state != NULL);
+        install.wv2 = steering();
+        runtime = runtime_state();
+    }
+
+    runtime_registry_scope registry;  // ends with the fixture
+    std::wstring runtime_folder;
+    wv2_runtime_double_state* runtime = nullptr;
+};
+
+TEST_F(lv2_ui_with_installed_runtime, the_editor_opens_takes_values_and_edits_and_closing_leaves_nothing)
+{
+    // Counted over the second round: the first leaves what the system keeps for good.
+    process_counts before = {};
+    long folders_before = 0;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) {
+            before = process_counts_now();
+            folders_before = user_data_folders_in_temp();
+        }
+        lv2_ui_test_clear_events(&host);
+        LV2UI_Handle ui = open(lv2_ui_test_parent | lv2_ui_test_touch);
+        ASSERT_TRUE(ui != NULL);
+        EXPECT_EQ(GetAncestor((HWND)widget, GA_PARENT), host.thread.window);
+        if (round == 0)
+            take_runtime();
+        EXPECT_EQ(runtime->calls, round + 1);
+        EXPECT_EQ(runtime->runtime_type, 0);
+        EXPECT_EQ(runtime->check_running_instance, 1);
+
+        // The host's first values reach the page.
+        const float ports[6] = {10.0f, 20.0f, 30.0f, 40.0f, 150.0f, 1.0f};
+        for (uint32_t i = 0; i < 6; ++i)
+            lv2_ui_test_port_event(&host, &install, ui, i + 2, ports[i]);
+        std::vector<std::wstring> received = page_received();
+        ASSERT_EQ(received.size(), 6u);
+        for (uint32_t i = 0; i < 5; ++i)
+            EXPECT_EQ(received[i], page_value(i, ports[i]));
+        EXPECT_EQ(received[5], page_value(5, 0.0f));  // effect on: Bypass off
+
+        // A drag of Heat: one touch gesture around its writes, on the host's thread.
+        page_sends(page_edit('b', 2, 31.0f));
+        page_sends(page_edit('s', 2, 35.0f));
+        page_sends(page_edit('e', 2, 40.0f));
+        std::vector<lv2_ui_test_event> events = lv2_ui_test_events(&host);
+        ASSERT_EQ(events.size(), 5u);
+        expect_touch(events[0], 4, true);
+        expect_write(events[1], 4, 31.0f);
+        expect_write(events[2], 4, 35.0f);
+        expect_write(events[3], 4, 40.0f);
+        expect_touch(events[4], 4, false);
+
+        LONG asked = runtime->unload_asked;
+        close(ui);
+        // The last editor gone, the editor offered the runtime back.
+        EXPECT_EQ(runtime->unload_asked, asked + 1);
+    }
+    expect_nothing_left_since(before, folders_before);
 }
 
 }  // namespace

@@ -23,8 +23,9 @@ int lv2_ui_test_install_bundle(lv2_ui_test_install* install, int with_loader)
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     static int serial = 0;
+    // A folder whose name no code page holds, as a user's may be.
     wchar_t name[64];
-    swprintf(name, 64, L"vmo-lv2-ui-%lu-%d", GetCurrentProcessId(), ++serial);
+    swprintf(name, 64, L"vmo-lv2-ui-\u00e9\u4e2d\u0416-%lu-%d", GetCurrentProcessId(), ++serial);
     install->root = std::wstring(temp) + name;
     install->bundle = install->root + L"\\LV2\\" VMO_LV2_NAME L".lv2";
     if (!CreateDirectoryW(install->root.c_str(), NULL) || !CreateDirectoryW((install->root + L"\\LV2").c_str(), NULL) ||
@@ -36,9 +37,9 @@ int lv2_ui_test_install_bundle(lv2_ui_test_install* install, int with_loader)
     if (with_loader && !CopyFileW(wide_path(VMO_WV2_DOUBLE_FILE).c_str(), loader.c_str(), FALSE))
         return -1;
 
-    // Hosts give the bundle's path with a trailing separator, as a narrow text.
-    char narrow[MAX_PATH];
-    if (!WideCharToMultiByte(CP_ACP, 0, install->bundle.c_str(), -1, narrow, MAX_PATH, NULL, NULL))
+    // Hosts give the bundle's path with a trailing separator, as UTF-8.
+    char narrow[MAX_PATH * 3];
+    if (!WideCharToMultiByte(CP_UTF8, 0, install->bundle.c_str(), -1, narrow, MAX_PATH * 3, NULL, NULL))
         return -1;
     install->bundle_path = std::string(narrow) + "\\";
 

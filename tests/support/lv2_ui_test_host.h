@@ -21,11 +21,11 @@
 struct lv2_ui_test_install {
     std::wstring root;          // temporary folder holding everything below
     std::wstring bundle;        // root\LV2\<name>.lv2
-    std::string bundle_path;    // what the host gives instantiate: the bundle with a trailing separator
+    std::string bundle_path;    // what the host gives instantiate: the bundle with a trailing separator, UTF-8
     HMODULE binary;
     const LV2UI_Descriptor* (*entry)(uint32_t index);
-    HMODULE double_module;      // the installed loader, loaded too, to steer it
-    const wv2_double_api* wv2;  // null when installed without the loader
+    HMODULE double_module;      // the installed loader (or runtime), loaded too, to steer it
+    const wv2_double_api* wv2;  // null when there is no double to steer
 };
 
 // with_loader 0 installs the bundle alone, as a user who forgot the loader.

@@ -37,15 +37,26 @@ struct vst3_test_module {
 
 typedef IPluginFactory* (*get_plugin_factory_fn)();
 
-static inline bool vst3_test_module_load(vst3_test_module& m, const std::string& path)
+static inline bool vst3_test_module_take(vst3_test_module& m, HMODULE library)
 {
+    m.library = library;
     m.factory = nullptr;
-    m.library = LoadLibraryA(path.c_str());
     if (m.library == nullptr)
         return false;
     get_plugin_factory_fn get = (get_plugin_factory_fn)(void*)GetProcAddress(m.library, "GetPluginFactory");
     m.factory = get != nullptr ? get() : nullptr;
     return m.factory != nullptr;
+}
+
+static inline bool vst3_test_module_load(vst3_test_module& m, const std::string& path)
+{
+    return vst3_test_module_take(m, LoadLibraryA(path.c_str()));
+}
+
+// A path with letters outside the system code page needs the wide form.
+static inline bool vst3_test_module_load(vst3_test_module& m, const std::wstring& path)
+{
+    return vst3_test_module_take(m, LoadLibraryW(path.c_str()));
 }
 
 static inline void vst3_test_module_unload(vst3_test_module& m)

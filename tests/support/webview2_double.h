@@ -100,3 +100,16 @@ struct wv2_double_api {
 };
 
 typedef const wv2_double_api* (*wv2_double_steering_fn)(void);
+
+// The double built as an installed runtime's "EmbeddedBrowserWebView.dll"
+// also exports the runtime's own entry point and DllCanUnloadNow, and this
+// record of them (through wv2_runtime_double()).
+struct wv2_runtime_double_state {
+    LONG calls;                  // of CreateWebViewEnvironmentWithOptionsInternal
+    int check_running_instance;  // as the last call passed them
+    int runtime_type;
+    LONG unload_asked;           // DllCanUnloadNow calls
+    int refuse_unload;           // set by a test: DllCanUnloadNow answers S_FALSE
+};
+
+typedef wv2_runtime_double_state* (*wv2_runtime_double_fn)(void);

@@ -12,36 +12,49 @@ namespace {
 
 struct folders_case {
     const char* what;
-    std::string path;
-    std::string dir;
+    std::wstring path;
+    std::string dir;  // UTF-8
     std::string resources;
 };
 
-std::string long_folder(int levels)
+std::wstring long_folder(int levels)
 {
-    std::string s = "C:\\Users\\someone\\Music";
+    std::wstring s = L"C:\\Users\\someone\\Music";
     for (int i = 0; i < levels; ++i)
-        s += "\\a folder with a rather long name, level " + std::to_string(i);
+        s += L"\\a folder with a rather long name, level " + std::to_wstring(i);
+    return s;
+}
+
+std::string utf8_of(const std::wstring& w)
+{
+    int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string s((size_t)n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, &s[0], n, nullptr, nullptr);
+    s.resize((size_t)n - 1);
     return s;
 }
 
 TEST(vst3_module_folders, derived_from_the_module_path)
 {
-    const std::string bundle = "C:\\Program Files\\Common Files\\VST3\\morvo-vellomarquin-overdrive.vst3\\Contents";
-    const std::string deep = long_folder(8);
+    const std::wstring bundle = L"C:\\Program Files\\Common Files\\VST3\\morvo-vellomarquin-overdrive.vst3\\Contents";
+    const std::wstring deep = long_folder(8);
     ASSERT_GT(deep.size(), 300u);
+    // Letters of several scripts, which no single code page holds together.
+    const std::wstring mixed = L"D:\\Caf\u00e9 \u4e2d \u0416";
     const folders_case cases[] = {
-        {"plain", "D:\\A\\B\\C\\m.dll", "D:\\A\\B\\C", "D:\\A\\B\\Resources"},
-        {"bundle", bundle + "\\x86_64-win\\morvo-vellomarquin-overdrive.vst3", bundle + "\\x86_64-win",
-         bundle + "\\Resources"},
-        {"long", deep + "\\Contents\\x86_64-win\\m.vst3", deep + "\\Contents\\x86_64-win",
-         deep + "\\Contents\\Resources"},
+        {"plain", L"D:\\A\\B\\C\\m.dll", "D:\\A\\B\\C", "D:\\A\\B\\Resources"},
+        {"bundle", bundle + L"\\x86_64-win\\morvo-vellomarquin-overdrive.vst3", utf8_of(bundle + L"\\x86_64-win"),
+         utf8_of(bundle + L"\\Resources")},
+        {"long", deep + L"\\Contents\\x86_64-win\\m.vst3", utf8_of(deep + L"\\Contents\\x86_64-win"),
+         utf8_of(deep + L"\\Contents\\Resources")},
+        {"not ASCII", mixed + L"\\x86_64-win\\m.vst3", "D:\\Caf\xC3\xA9 \xE4\xB8\xAD \xD0\x96\\x86_64-win",
+         "D:\\Caf\xC3\xA9 \xE4\xB8\xAD \xD0\x96\\Resources"},
         // A drive's root folder has no folder above: its own stands in.
-        {"root", "C:\\m.dll", "C:", "C:\\Resources"},
+        {"root", L"C:\\m.dll", "C:", "C:\\Resources"},
     };
     for (const folders_case& c : cases) {
-        std::vector<char> path(c.path.begin(), c.path.end());
-        path.push_back('\0');
+        std::vector<wchar_t> path(c.path.begin(), c.path.end());
+        path.push_back(L'\0');
         char* dir = nullptr;
         char* resources = nullptr;
         ASSERT_EQ(module_folders_from_path(path.data(), &dir, &resources), 0) << c.what;
@@ -50,7 +63,7 @@ TEST(vst3_module_folders, derived_from_the_module_path)
         free(dir);
         free(resources);
     }
-    char no_folder[] = "m.dll";
+    wchar_t no_folder[] = L"m.dll";
     char* dir = nullptr;
     char* resources = nullptr;
     EXPECT_EQ(module_folders_from_path(no_folder, &dir, &resources), -1);
@@ -166,7 +179,7 @@ void expect_folders(placed_probe& p, const char* what)
     EXPECT_EQ(count, 1) << what;
     ASSERT_NE(got_dir, nullptr) << what;
     ASSERT_NE(got_resources, nullptr) << what;
-    EXPECT_EQ(std::string(got_dir), encoded(dir, CP_ACP)) << what;
+    EXPECT_EQ(std::string(got_dir), encoded(dir, CP_UTF8)) << what;
     EXPECT_EQ(std::string(got_resources), encoded(resources, CP_UTF8)) << what;
 }
 
@@ -188,15 +201,11 @@ TEST(vst3_module_entry, folders_for_a_path_longer_than_260_bytes)
     ASSERT_TRUE(placed);
 }
 
-// The resources folder goes to the editor as UTF-8, the module folder stays
-// in the ANSI code page for the ANSI library calls.
-TEST(vst3_module_entry, a_folder_name_outside_ascii)
+// Both folders go to the editor as UTF-8, whatever the letters of their
+// names: the module's path is read as wide text, never through a code page.
+TEST(vst3_module_entry, a_folder_name_outside_any_code_page)
 {
-    std::wstring name = L"Caf\u00e9 pedals";
-    BOOL lossy = FALSE;
-    WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, nullptr, 0, nullptr, &lossy);
-    if (lossy || GetACP() == CP_UTF8)
-        GTEST_SKIP() << "the ANSI code page " << GetACP() << " tells nothing here";
+    std::wstring name = L"Caf\u00e9 \u4e2d \u0416 pedals";
     std::wstring base = test_base();
     ASSERT_TRUE(CreateDirectoryW(base.c_str(), nullptr));
     placed_probe p;
@@ -207,7 +216,9 @@ TEST(vst3_module_entry, a_folder_name_outside_ascii)
         const char* resources = nullptr;
         int32_t count = 0;
         p.state(&count, &dir, &resources);
-        EXPECT_NE(std::string(resources).find("Caf\xC3\xA9 pedals"), std::string::npos);
+        const char* utf8_name = "Caf\xC3\xA9 \xE4\xB8\xAD \xD0\x96 pedals";
+        EXPECT_NE(std::string(dir).find(utf8_name), std::string::npos);
+        EXPECT_NE(std::string(resources).find(utf8_name), std::string::npos);
     }
     remove_probe(p);
     RemoveDirectoryW(base.c_str());

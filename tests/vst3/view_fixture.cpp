@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "editor.h"
+#include "param_table.h"
 #include "vst3_view.h"
 
 std::wstring value_message(uint32_t index, float value)
@@ -13,6 +14,11 @@ std::wstring value_message(uint32_t index, float value)
     wchar_t text[32];
     swprintf(text, 32, L"s %08x %08x", (unsigned)index, (unsigned)bits);
     return text;
+}
+
+ParamID id_of(int index)
+{
+    return param_table[index].vst3_id;
 }
 
 std::wstring edit_message(char kind, uint32_t index, float value)
@@ -37,16 +43,15 @@ void vst3_view_test::SetUp()
 {
     recording_handler_init(handler, 0);
     // The bundle as the build assembled it, copied where a user would put it.
-    ASSERT_TRUE(vst3_install_bundle(wide_of(bundle_module_path()), L"vst3-view", install));
+    // Under a folder whose name no code page holds, as a user's may be.
+    ASSERT_TRUE(vst3_install_bundle(wide_of(bundle_module_path()), L"vst3-view-\u00e9\u4e2d\u0416", install));
     ASSERT_TRUE(CreateDirectoryW((install.root + L"\\appdata").c_str(), NULL));
     // The news store writes below APPDATA: keep it inside the test's folder.
     SetEnvironmentVariableW(L"APPDATA", (install.root + L"\\appdata").c_str());
     if (loader_at_start())
         install_loader();
 
-    char module_path[MAX_PATH];
-    WideCharToMultiByte(CP_ACP, 0, install.module_file.c_str(), -1, module_path, MAX_PATH, NULL, NULL);
-    ASSERT_TRUE(vst3_test_module_load(module, module_path));
+    ASSERT_TRUE(vst3_test_module_load(module, install.module_file));
     factory = module.factory;
     ASSERT_EQ(editor_host_start(&host), 0);
     handler.host_thread_id = host.thread_id;

@@ -57,5 +57,7 @@ protected:
 
 // The page's value message for index and plain value.
 std::wstring value_message(uint32_t index, float value);
+// The VST3 parameter id of a parameter index.
+ParamID id_of(int index);
 // A page edit message: kind 'b', 's' or 'e'.
 std::wstring edit_message(char kind, uint32_t index, float value);

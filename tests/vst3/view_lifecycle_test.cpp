@@ -276,27 +276,4 @@ TEST_F(vst3_view_test, a_failed_attach_leaves_the_view_detached_and_a_later_one_
     release(v);
 }
 
-class vst3_view_without_loader : public vst3_view_test {
-protected:
-    bool loader_at_start() override { return false; }
-};
-
-TEST_F(vst3_view_without_loader, attached_fails_until_the_loader_is_installed)
-{
-    IEditController* c = new_controller();
-    ASSERT_NE(c, nullptr);
-    IPlugView* v = create_view(c);
-    process_counts before = process_counts_now();
-    EXPECT_EQ(attach(v), kResultFalse);
-    process_counts after = process_counts_now();
-    EXPECT_EQ(after.windows, before.windows);
-    EXPECT_EQ(after.threads, before.threads);
-    EXPECT_EQ(after.placeholders, before.placeholders);
-    EXPECT_EQ(view_window_of(v), (HWND)NULL);
-    install_loader();
-    ASSERT_EQ(attach(v), kResultOk);
-    EXPECT_EQ(sent(double_view_of(v)).size(), (size_t)param_count);
-    release(v);
-}
-
 }  // namespace

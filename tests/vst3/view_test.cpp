@@ -12,11 +12,6 @@
 
 namespace {
 
-ParamID id_of(int index)
-{
-    return param_table[index].vst3_id;
-}
-
 std::vector<std::wstring> tail(const std::vector<std::wstring>& all, size_t from)
 {
     return from < all.size() ? std::vector<std::wstring>(all.begin() + (long)from, all.end())
