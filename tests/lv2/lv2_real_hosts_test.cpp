@@ -74,7 +74,8 @@ static std::string windows_bundle_data()
 
 static void expect_valid(const std::string& bundle)
 {
-    command_result r = run_command("lv2_validate " + bundle + "/manifest.ttl " + bundle + "/" VMO_LV2_NAME ".ttl");
+    command_result r = run_command("lv2_validate " + bundle + "/manifest.ttl " + bundle + "/" VMO_LV2_NAME ".ttl " +
+                                   bundle + "/presets.ttl");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Found 0 errors"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("warning"), std::string::npos) << r.output;
