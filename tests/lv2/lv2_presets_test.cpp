@@ -1,11 +1,13 @@
 // The factory presets as LV2 hosts find them through lilv: every preset of
 // the table listed for our plug-in, in both bundles' data, with its label and
 // comment; the values a host applies are exactly the table's, for the five
-// sound controls and not the enable switch; and the plug-in, given them on
-// its ports, holds exactly those values.
+// sound controls and not the enable switch; the plug-in, given them on its
+// ports, holds exactly those values; and jalv loads every one.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -207,6 +209,60 @@ TEST(lv2_presets, the_plugin_takes_each_presets_values)
     }
     module.descriptor->cleanup(instance);
     lv2_test_module_unload(&module);
+}
+
+std::string output_of(const std::string& command)
+{
+    std::string output;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p)
+        return output;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+        output.append(buffer, n);
+    EXPECT_EQ(pclose(p), 0) << output;
+    return output;
+}
+
+// jalv prints its control values as "symbol = value" when it starts and
+// again once a preset is applied: the last value of each symbol after the
+// preset's "== URI" line is the one the preset left.
+TEST(lv2_presets, jalv_applies_every_preset)
+{
+    std::string command = std::string(VMO_HOST_ENVIRONMENT) + "sh " VMO_JALV_PRESET_SCRIPT " " + linux_bundles_dir();
+    for (const factory_preset& p : factory_presets)
+        command += " '" + preset_uri(p) + "'";
+    std::istringstream lines(output_of(command));
+
+    std::map<std::string, std::map<std::string, std::string>> seen;  // preset URI, symbol, value text
+    std::string line, current;
+    while (std::getline(lines, line)) {
+        // jalv's prompt has no line of its own.
+        if (line.rfind("> ", 0) == 0)
+            line = line.substr(2);
+        if (line.rfind("== ", 0) == 0) {
+            current = line.substr(3);
+            continue;
+        }
+        size_t equals = line.find(" = ");
+        if (!current.empty() && equals != std::string::npos)
+            seen[current][line.substr(0, equals)] = line.substr(equals + 3);
+    }
+
+    const char* symbols[param_count] = {"drive", "tone", "heat", "mix", "volume", "enabled"};
+    for (const factory_preset& p : factory_presets) {
+        SCOPED_TRACE(p.name);
+        float values[param_count];
+        factory_preset_values(p, values);
+        // The host's enable switch stays on: no preset bypasses the effect.
+        values[param_bypass] = 1.0f;
+        for (int i = 0; i < param_count; ++i) {
+            char expected[64];
+            snprintf(expected, sizeof expected, "%f", (double)values[i]);
+            EXPECT_EQ(seen[preset_uri(p)][symbols[i]], expected) << symbols[i];
+        }
+    }
 }
 
 }  // namespace
