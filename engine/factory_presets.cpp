@@ -4,8 +4,8 @@
 // engine; factory_presets_test holds every level claim made here.
 const factory_preset factory_presets[factory_preset_count] = {
     {"clean-boost", "Clean Boost",
-     "About 6 dB louder, nearly all dry signal with a trace of edge: pushes what comes after it.",
-     {0.0f, 60.0f, 30.0f, 15.0f, 73.0f}, preset_input_ordinary, false},
+     "About 5 dB louder, nearly all dry signal with a trace of edge: pushes what comes after it.",
+     {0.0f, 60.0f, 30.0f, 15.0f, 69.0f}, preset_input_ordinary, false},
     {"edge", "Edge", "Light grit blended under the dry signal, as loud as it came in.",
      {0.0f, 55.0f, 40.0f, 45.0f, 55.0f}, preset_input_ordinary, true},
     {"crunch", "Crunch", "A full crunch at an ordinary track level, as loud as it came in.",

@@ -11,8 +11,8 @@
   vo.PRESET_CONTROLS = 5;
 
   vo.presets = [
-    { id: 'clean-boost', name: 'Clean Boost', values: [0, 60, 30, 15, 73],
-      description: 'About 6 dB louder, nearly all dry signal with a trace of edge: pushes what comes after it.' },
+    { id: 'clean-boost', name: 'Clean Boost', values: [0, 60, 30, 15, 69],
+      description: 'About 5 dB louder, nearly all dry signal with a trace of edge: pushes what comes after it.' },
     { id: 'edge', name: 'Edge', values: [0, 55, 40, 45, 55],
       description: 'Light grit blended under the dry signal, as loud as it came in.' },
     { id: 'crunch', name: 'Crunch', values: [60, 55, 40, 100, 93],

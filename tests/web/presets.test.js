@@ -96,8 +96,8 @@ describe('the preset selector', () => {
     await editor.page.keyboard.press('ArrowDown');
     await take_until(editor, (m) => m.startsWith('e 4 '), 'the first preset');
     assert.equal(await shown(), 'Clean Boost');
-    assert.deepEqual(editor.plugin.values.slice(0, 5), [0, 60, 30, 15, 73]);
+    assert.deepEqual(editor.plugin.values.slice(0, 5), [0, 60, 30, 15, 69]);
     assert.equal(await selector().getAttribute('title'),
-      'About 6 dB louder, nearly all dry signal with a trace of edge: pushes what comes after it.');
+      'About 5 dB louder, nearly all dry signal with a trace of edge: pushes what comes after it.');
   });
 });
