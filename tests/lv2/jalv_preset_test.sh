@@ -14,21 +14,8 @@ uri=urn:morvo-phonics:vellomarquin-overdrive
 
 work=$(mktemp -d)
 export HOME="$work/home" LV2_PATH="$bundles"
-export JACK_DEFAULT_SERVER="vmo-jalv-preset-$$" JACK_NO_AUDIO_RESERVATION=1
 mkdir -p "$HOME"
-jackd_pid=""
-
-# Ends a child of ours: asked first, killed after 10 s, then reaped.
-stop() {
-  kill "$1" 2>/dev/null || true
-  tenths=100
-  while kill -0 "$1" 2>/dev/null && [ "$tenths" -gt 0 ]; do
-    tenths=$((tenths - 1))
-    sleep 0.1
-  done
-  kill -9 "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
-}
+. "$(dirname "$0")/jack_session.sh"
 
 cleanup() {
   set +e
@@ -37,20 +24,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# wait_for SECONDS COMMAND...: a guard against a hang, not a measure of speed.
-wait_for() {
-  tenths=$(($1 * 10))
-  shift
-  while ! "$@" >/dev/null 2>&1; do
-    tenths=$((tenths - 1))
-    [ "$tenths" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
-
-jackd --no-realtime -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-jackd_pid=$!
-if ! wait_for 30 jack_lsp; then
+if ! start_jackd; then
   echo "jalv_preset_test: jackd did not start" >&2
   cat "$work/jackd.log" >&2
   exit 1

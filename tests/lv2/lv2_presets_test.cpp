@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
 
+#include "command_output.h"
 #include "factory_presets.h"
 #include "lv2_test_host.h"
 #include "plugin_state.h"
@@ -105,9 +106,10 @@ struct windows_bundle_data {
         char pattern[] = "/tmp/vmo-lv2-presets-XXXXXX";
         dir = mkdtemp(pattern) ? pattern : "";
         std::string bundle = dir + "/" VMO_LV2_NAME ".lv2";
-        EXPECT_EQ(system(("mkdir -p " + bundle + " && " VMO_TTL_WRITER " windows " VMO_LV2_NAME ".dll " + bundle).c_str()), 0);
+        command_result written = run_command("mkdir -p " + bundle + " && " VMO_TTL_WRITER " windows " VMO_LV2_NAME ".dll " + bundle);
+        EXPECT_EQ(written.status, 0) << written.output;
     }
-    ~windows_bundle_data() { EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0); }
+    ~windows_bundle_data() { EXPECT_EQ(run_command("rm -rf " + dir).status, 0); }
 };
 
 void expect_every_preset(const std::string& bundles_dir)
@@ -211,20 +213,6 @@ TEST(lv2_presets, the_plugin_takes_each_presets_values)
     lv2_test_module_unload(&module);
 }
 
-std::string output_of(const std::string& command)
-{
-    std::string output;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p)
-        return output;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-        output.append(buffer, n);
-    EXPECT_EQ(pclose(p), 0) << output;
-    return output;
-}
-
 // jalv prints its control values as "symbol = value" when it starts and
 // again once a preset is applied: the last value of each symbol after the
 // preset's "== URI" line is the one the preset left.
@@ -233,7 +221,9 @@ TEST(lv2_presets, jalv_applies_every_preset)
     std::string command = std::string(VMO_HOST_ENVIRONMENT) + "sh " VMO_JALV_PRESET_SCRIPT " " + linux_bundles_dir();
     for (const factory_preset& p : factory_presets)
         command += " '" + preset_uri(p) + "'";
-    std::istringstream lines(output_of(command));
+    command_result jalv = run_command(command);
+    ASSERT_EQ(jalv.status, 0) << jalv.output;
+    std::istringstream lines(jalv.output);
 
     std::map<std::string, std::map<std::string, std::string>> seen;  // preset URI, symbol, value text
     std::string line, current;

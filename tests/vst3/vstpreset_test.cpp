@@ -16,7 +16,7 @@
 #include "plugin_state.h"
 #include "uid_text.h"
 #include "vst3_class_ids.h"
-#include "vst3_processor.h"
+#include "vst3_direct_processor.h"
 #include "vst3_test_block.h"
 #include "vst3_test_stream.h"
 
@@ -87,42 +87,14 @@ struct preset_file {
     return ::testing::AssertionSuccess();
 }
 
-// A processor as a host sets one up, mono, active at 48 kHz.
-struct active_processor {
-    IComponent* component = nullptr;
-    IAudioProcessor* audio = nullptr;
-
-    active_processor()
-    {
-        component = vst3_processor_create();
-        void* face = nullptr;
-        EXPECT_EQ(component->vtbl->queryInterface(component, iid_IAudioProcessor.bytes, &face), kResultOk);
-        audio = (IAudioProcessor*)face;
-        EXPECT_EQ(component->vtbl->initialize(component, nullptr), kResultOk);
-        SpeakerArrangement mono = kMono;
-        audio->vtbl->setBusArrangements(audio, &mono, 1, &mono, 1);
-        component->vtbl->activateBus(component, kAudio, kInput, 0, 1);
-        component->vtbl->activateBus(component, kAudio, kOutput, 0, 1);
-        ProcessSetup setup = {kRealtime, kSample32, 64, 48000.0};
-        audio->vtbl->setupProcessing(audio, &setup);
-        component->vtbl->setActive(component, 1);
-    }
-    ~active_processor()
-    {
-        component->vtbl->setActive(component, 0);
-        component->vtbl->terminate(component);
-        audio->vtbl->release(audio);
-        component->vtbl->release(component);
-    }
-
-    void run_block()
-    {
-        float in[64] = {}, out[64];
-        test_block block;
-        test_block_init(block, in, out, 64, nullptr);
-        audio->vtbl->process(audio, &block.data);
-    }
-};
+// One block of silence, after which restored values are the engine's.
+void run_block(direct_processor& p)
+{
+    float in[64] = {}, out[64];
+    test_block block;
+    test_block_init(block, in, out, 64, nullptr);
+    p.audio->vtbl->process(p.audio, &block.data);
+}
 
 std::string preset_path(const factory_preset& p)
 {
@@ -139,11 +111,17 @@ TEST(vst3_presets, the_folder_holds_one_file_per_preset)
     EXPECT_EQ(found, expected);
 }
 
-TEST(vst3_presets, each_file_restores_its_presets_values)
+class vst3_preset_files : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(direct_processor_open(processor)); }
+    void TearDown() override { direct_processor_close(processor); }
+    direct_processor processor = {};
+};
+
+TEST_F(vst3_preset_files, each_file_restores_its_presets_values)
 {
     char our_class[33];
     vst3_uid_text(processor_class_id, our_class);
-    active_processor processor;
     for (const factory_preset& p : factory_presets) {
         SCOPED_TRACE(p.name);
         std::vector<char> bytes = file_bytes(preset_path(p));
@@ -161,7 +139,7 @@ TEST(vst3_presets, each_file_restores_its_presets_values)
                                                         bytes.begin() + (long)(component_state->offset +
                                                                                component_state->size)));
         ASSERT_EQ(processor.component->vtbl->setState(processor.component, &stream.face), kResultOk);
-        processor.run_block();
+        run_block(processor);
 
         test_stream saved;
         test_stream_init(saved);
