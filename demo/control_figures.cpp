@@ -4,6 +4,7 @@
 //   tone.csv      small-signal frequency response per Tone
 //   heat.csv      harmonics of a 220 Hz sine per Heat
 //   gain-staging.csv, readme-figures.md  the README's figures on input levels
+//                 and its table of the factory presets
 //   input-quiet.wav, drive-steps-quiet.wav  the quiet demo, Drive stepped
 // usage: control_figures OUTPUT_DIR [--short]   (OUTPUT_DIR is made if missing)
 // --short measures a coarse grid, for the tests; the gain-staging figures
@@ -18,6 +19,7 @@
 
 #include "control_measurements.h"
 #include "gain_staging.h"
+#include "preset_levels.h"
 #include "wav_file.h"
 
 static const float knob_positions[] = {0.0f, 25.0f, 50.0f, 75.0f, 100.0f};
@@ -188,6 +190,34 @@ static std::string level(double x)
     return signed_number(x, 1);
 }
 
+// The factory presets, each measured with the input it is voiced for.
+static void write_preset_table(FILE* f)
+{
+    fprintf(f,
+            "\n"
+            "## Factory presets\n"
+            "\n"
+            "The same %d starting points in every host and both formats: in the\n"
+            "page's preset selector, in LV2 hosts' own preset menus, and as VST3\n"
+            "preset files (see \"Installing\"). Each sets Drive, Tone, Heat, Mix and\n"
+            "Volume and leaves Bypass as it is. The quiet ones are for an input trimmed\n"
+            "down before the effect, to peaks near %s dBFS, where Drive is heard.\n"
+            "*Output* is the output's RMS level against `input.wav`'s, with the input\n"
+            "the preset is for; the level-matched ones stay within 1 dB of it.\n"
+            "\n",
+            (int)factory_preset_count, signed_number(preset_quiet_peak_dbfs, 0).c_str());
+    fprintf(f, "| Preset | Drive | Tone | Heat | Mix | Volume | Input peaks | Output | Level-matched | What it is for |\n");
+    fprintf(f, "|---|---:|---:|---:|---:|---:|---:|---:|---|---|\n");
+    for (const factory_preset& p : factory_presets) {
+        preset_level m = measure_preset_level(p);
+        fprintf(f, "| %s |", p.name);
+        for (float x : p.values)
+            fprintf(f, " %g %% |", x);
+        fprintf(f, " %s dBFS | %s dB | %s | %s |\n", level(m.input_peak_dbfs).c_str(),
+                level(m.output_against_demo_db).c_str(), p.level_matched ? "yes" : "no", p.description);
+    }
+}
+
 // Markdown for the README's gain-staging section.  Levels that were set
 // print as whole decibels, measured ones to a tenth.
 static bool write_readme_figures(const std::string& path, const gain_staging& g)
@@ -249,6 +279,7 @@ static bool write_readme_figures(const std::string& path, const gain_staging& g)
             "each, Tone and Heat 50 %%, Mix 100 %% and Volume %g %%; its loudest peak is\n"
             "%s dBFS.\n",
             quiet_demo_step_seconds, g.quiet_demo_volume, level(g.quiet_demo_peak_dbfs).c_str());
+    write_preset_table(f);
     return close_written(f);
 }
 

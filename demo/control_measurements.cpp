@@ -29,6 +29,19 @@ double rms_of(const float* v, long n)
     return n > 0 ? std::sqrt(sum / (double)n) : 0.0;
 }
 
+double settled_rms_dbfs(const std::vector<float>& v)
+{
+    return decibels_of(rms_of(&v[(size_t)settle_samples], (long)v.size() - settle_samples));
+}
+
+double peak_dbfs_of(const std::vector<float>& v)
+{
+    double peak = 0.0;
+    for (float x : v)
+        peak = std::fmax(peak, std::fabs((double)x));
+    return decibels_of(peak);
+}
+
 static long gcd_of(long a, long b)
 {
     while (b != 0) {

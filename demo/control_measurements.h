@@ -46,3 +46,10 @@ static const double silence_db = -400.0;
 // 20 log10(ratio), or silence_db for 0.
 double decibels_of(double ratio);
 double rms_of(const float* v, long n);
+
+// The first 100 ms of a rendering, where the input filters settle, count in
+// no level.
+static const long settle_samples = measure_rate / 10;
+// The RMS level after settle_samples, and the peak level, in dBFS.
+double settled_rms_dbfs(const std::vector<float>& v);
+double peak_dbfs_of(const std::vector<float>& v);

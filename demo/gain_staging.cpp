@@ -10,10 +10,8 @@ const double gain_staging_levels[gain_staging_level_count] = {-1.0, -13.0, -21.0
 const float quiet_demo_drives[quiet_demo_step_count] = {0.0f, 33.0f, 67.0f, 100.0f};
 const double quiet_demo_step_seconds = 1.5;
 
-// Long enough for two passes of the six notes; the first 100 ms, where the
-// input filters settle, is left out of every level.
+// Long enough for two passes of the six notes.
 static const double plucked_seconds = 3.0;
-static const long skip_samples = measure_rate / 10;
 
 std::vector<float> plucked_at_peak(double peak_dbfs, double seconds)
 {
@@ -27,11 +25,6 @@ std::vector<float> plucked_at_peak(double peak_dbfs, double seconds)
     return v;
 }
 
-static double rms_db_after_skip(const std::vector<float>& v)
-{
-    return decibels_of(rms_of(&v[(size_t)skip_samples], (long)v.size() - skip_samples));
-}
-
 static std::vector<float> render_with(const std::vector<float>& in, int index, float x)
 {
     float values[param_count];
@@ -43,9 +36,9 @@ static std::vector<float> render_with(const std::vector<float>& in, int index, f
 // to one RMS level.
 static double difference_db(const std::vector<float>& a, const std::vector<float>& b, bool match_levels)
 {
-    long n = (long)a.size() - skip_samples;
-    const float* pa = &a[(size_t)skip_samples];
-    const float* pb = &b[(size_t)skip_samples];
+    long n = (long)a.size() - settle_samples;
+    const float* pa = &a[(size_t)settle_samples];
+    const float* pb = &b[(size_t)settle_samples];
     double ra = rms_of(pa, n), rb = rms_of(pb, n);
     double sb = match_levels ? ra / rb : 1.0;
     std::vector<float> d((size_t)n);
@@ -68,14 +61,6 @@ static double rms_gain_db(int index, float x, double level_dbfs)
     float values[param_count];
     defaults_with(values, index, x);
     return measure_sine(values, 1000, level_dbfs, 1, 0.5).rms_dbfs - level_dbfs;
-}
-
-static double peak_dbfs_of(const std::vector<float>& v)
-{
-    double peak = 0.0;
-    for (float x : v)
-        peak = std::fmax(peak, std::fabs((double)x));
-    return decibels_of(peak);
 }
 
 static void step_drive(float values[param_count], long block_start)
@@ -125,11 +110,11 @@ static void measure_plucked_rows(gain_staging& g)
         plucked_row& row = g.rows[r];
         row.peak_dbfs = gain_staging_levels[r];
         std::vector<float> in = plucked_at_peak(row.peak_dbfs, plucked_seconds);
-        row.in_rms_dbfs = rms_db_after_skip(in);
+        row.in_rms_dbfs = settled_rms_dbfs(in);
         std::vector<float> out[gain_staging_drive_count];
         for (int d = 0; d < gain_staging_drive_count; ++d) {
             out[d] = render_with(in, param_drive, gain_staging_drives[d]);
-            row.out_rms_db[d] = rms_db_after_skip(out[d]);
+            row.out_rms_db[d] = settled_rms_dbfs(out[d]);
         }
         const std::vector<float>& top = out[gain_staging_drive_count - 1];
         row.sweep_difference_db = difference_db(top, out[0], false);
@@ -141,7 +126,7 @@ static void measure_plucked_rows(gain_staging& g)
     g.ordinary_gain_db = ordinary.out_rms_db[1] - ordinary.in_rms_dbfs;
     g.unity_volume = (float)std::lround(100.0 - g.ordinary_gain_db / 0.24);
     std::vector<float> in = plucked_at_peak(ordinary.peak_dbfs, plucked_seconds);
-    g.unity_volume_gain_db = rms_db_after_skip(render_with(in, param_volume, g.unity_volume)) - ordinary.in_rms_dbfs;
+    g.unity_volume_gain_db = settled_rms_dbfs(render_with(in, param_volume, g.unity_volume)) - ordinary.in_rms_dbfs;
 }
 
 static void measure_widest_level(gain_staging& g)

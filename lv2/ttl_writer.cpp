@@ -1,11 +1,14 @@
-// Writes the bundle's LV2 data, manifest.ttl and the plug-in description,
-// for one platform's binary, from param_table: the ports a host sees can
-// never disagree with the ones the code reads.  Both binaries hold the UI:
+// Writes the bundle's LV2 data, manifest.ttl, the plug-in description and
+// the factory presets, for one platform's binary, from param_table and
+// factory_presets: the ports a host sees can never disagree with the ones
+// the code reads.  Both binaries hold the UI:
 // a Windows window UI on Windows, an X11 one on Linux.
 // usage: ttl_writer windows|linux BINARY_NAME OUTPUT_DIR
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "factory_presets.h"
 #include "product_identity.h"
 #include "param_table.h"
 
@@ -19,8 +22,10 @@ static const char* const prefixes =
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid:  <http://lv2plug.in/ns/ext/urid#> .\n";
 static const char* const ui_prefix = "@prefix ui:    <http://lv2plug.in/ns/extensions/ui#> .\n";
+static const char* const pset_prefix = "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n";
 
 static const char* const plugin_ttl_name = VMO_PRODUCT_ID ".ttl";
+static const char* const presets_ttl_name = "presets.ttl";
 
 // LV2 hosts take an odd minor version for a development build: the
 // product's minor version doubled is always even and keeps the order.
@@ -49,6 +54,23 @@ static std::string ascii_of(const char16_t* text)
 // The UI class X11 and Windows hosts each embed.
 static const char* ui_type = "ui:WindowsUI";
 
+// A preset's URI: the plug-in's, with the preset's id as the fragment.
+static std::string preset_uri(const factory_preset& p)
+{
+    return std::string(VMO_LV2_PLUGIN_URI "#preset-") + p.id;
+}
+
+// Hosts list the presets from the manifest alone and read the port values
+// from the presets file once one is chosen.
+static void write_manifest_presets(FILE* f)
+{
+    for (const factory_preset& p : factory_presets)
+        fprintf(f,
+                "\n<%s>\n    a pset:Preset ;\n    lv2:appliesTo <%s> ;\n    rdfs:label \"%s\" ;\n"
+                "    rdfs:seeAlso <%s> .\n",
+                preset_uri(p).c_str(), VMO_LV2_PLUGIN_URI, p.name, presets_ttl_name);
+}
+
 static bool write_manifest(const std::string& dir, const char* binary)
 {
     FILE* f = fopen((dir + "/manifest.ttl").c_str(), "w");
@@ -56,6 +78,7 @@ static bool write_manifest(const std::string& dir, const char* binary)
         return false;
     fputs("@prefix lv2:  <http://lv2plug.in/ns/lv2core#> .\n"
           "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n", f);
+    fputs(pset_prefix, f);
     fputs(ui_prefix, f);
     fputs("\n", f);
     fprintf(f, "<%s>\n    a lv2:Plugin ;\n    lv2:binary <%s> ;\n    rdfs:seeAlso <%s> .\n", VMO_LV2_PLUGIN_URI, binary,
@@ -63,6 +86,7 @@ static bool write_manifest(const std::string& dir, const char* binary)
     // The UI lives in the plug-in's own binary.
     fprintf(f, "\n<%s>\n    a %s ;\n    ui:binary <%s> ;\n    rdfs:seeAlso <%s> .\n", VMO_LV2_UI_URI,
             ui_type, binary, plugin_ttl_name);
+    write_manifest_presets(f);
     return fclose(f) == 0;
 }
 
@@ -165,6 +189,42 @@ static bool write_plugin(const std::string& dir)
     return fclose(f) == 0;
 }
 
+// A control value in the fewest decimals that read back as the same float,
+// always with a decimal point: Turtle reads "60" as an integer, "60.0" as a
+// number of the kind a control port holds.
+static std::string decimal_text(float x)
+{
+    char text[64];
+    for (int decimals = 1; decimals <= 12; ++decimals) {
+        snprintf(text, sizeof text, "%.*f", decimals, (double)x);
+        if (strtof(text, nullptr) == x)
+            break;
+    }
+    return text;
+}
+
+// Every preset sets the five sound controls and leaves the host's enable
+// switch as it is.
+static bool write_presets(const std::string& dir)
+{
+    FILE* f = fopen((dir + "/" + presets_ttl_name).c_str(), "w");
+    if (!f)
+        return false;
+    fputs("@prefix lv2:  <http://lv2plug.in/ns/lv2core#> .\n"
+          "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n", f);
+    fputs(pset_prefix, f);
+    for (const factory_preset& p : factory_presets) {
+        fprintf(f,
+                "\n<%s>\n    a pset:Preset ;\n    lv2:appliesTo <%s> ;\n    rdfs:label \"%s\" ;\n"
+                "    rdfs:comment \"%s\" ;\n    lv2:port ",
+                preset_uri(p).c_str(), VMO_LV2_PLUGIN_URI, p.name, p.description);
+        for (int i = 0; i < preset_control_count; ++i)
+            fprintf(f, "[\n        lv2:symbol \"%s\" ;\n        pset:value %s\n    ]%s", port_symbol(i),
+                    decimal_text(p.values[i]).c_str(), i + 1 < preset_control_count ? " , " : " .\n");
+    }
+    return fclose(f) == 0;
+}
+
 int main(int argc, char** argv)
 {
     bool windows = argc == 4 && std::string(argv[1]) == "windows";
@@ -174,7 +234,7 @@ int main(int argc, char** argv)
     }
     if (!windows)
         ui_type = "ui:X11UI";
-    if (!write_manifest(argv[3], argv[2]) || !write_plugin(argv[3])) {
+    if (!write_manifest(argv[3], argv[2]) || !write_plugin(argv[3]) || !write_presets(argv[3])) {
         fprintf(stderr, "%s: cannot write into %s\n", argv[0], argv[3]);
         return 1;
     }

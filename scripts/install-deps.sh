@@ -9,7 +9,7 @@ packages="
   wine64 xvfb xauth
   googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  lv2-dev lilv-utils sordi lv2proc
+  lv2-dev lilv-utils liblilv-dev sordi lv2proc
   valgrind
   chromium
   gnuplot-nox fonts-dejavu-core

@@ -16,7 +16,11 @@ static const char blob_id[] = VMO_PRODUCT_ID;
 static const char layout_version[] = "1.0";
 static const uint32_t version_major = VMO_VERSION_MAJOR, version_minor = VMO_VERSION_MINOR,
                       version_revision = VMO_VERSION_REVISION, version_build = VMO_VERSION_BUILD;
-#ifdef _WIN32
+// The platform that saved the blob.  The VST3 preset writer runs on the
+// build machine and names the Windows module's.
+#if defined(VMO_STATE_PLATFORM)
+static const char platform_name[] = VMO_STATE_PLATFORM;
+#elif defined(_WIN32)
 static const char platform_name[] = "windows";
 #else
 static const char platform_name[] = "linux";

@@ -5,18 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "uid_text.h"
 #include "vst3_classes.h"
 
-// A class ID as hosts write it: the four published words in upper-case
-// hexadecimal, without separators.  The bytes are in COM order: the first
-// word and the two halves of the second are stored little-endian.
 static void write_uid(FILE* out, const vst3_uid& uid)
 {
-    static const int text_order[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
-    fputc('"', out);
-    for (int i : text_order)
-        fprintf(out, "%02X", (unsigned)(unsigned char)uid.bytes[i]);
-    fputc('"', out);
+    char text[33];
+    vst3_uid_text(uid, text);
+    fprintf(out, "\"%s\"", text);
 }
 
 static void write_string(FILE* out, const char* text, size_t length)

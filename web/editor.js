@@ -22,6 +22,7 @@
     });
     vo.footswitch_attach(document.getElementById('footswitch'), document.getElementById('lamp'),
       document.getElementById('footswitch-state'), edits[vo.PARAM_BYPASS]);
+    vo.preset_selector_attach(document.getElementById('preset-select'), document.getElementById('preset'), edits);
 
     var news = vo.news_create(feed_override());
     vo.news_panel_attach(news, {

@@ -16,11 +16,10 @@ knob_y=155
 
 work=$(mktemp -d)
 export HOME="$work/home" LV2_PATH="$bundles"
-export JACK_DEFAULT_SERVER="vmo-jalv-$$" JACK_NO_AUDIO_RESERVATION=1
+. "$(dirname "$0")/jack_session.sh"
 # Only jalv, and so the editor it starts, gets this TMPDIR.
 editor_tmpdir="$work/tmp"
 mkdir -p "$HOME" "$editor_tmpdir" "$(dirname "$shot")"
-jackd_pid=""
 jalv_pid=""
 
 fail() {
@@ -30,24 +29,6 @@ fail() {
   exit 1
 }
 
-# Whether a child of ours still runs (a zombie does not).
-running() {
-  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)
-  [ -n "$state" ] && [ "$state" != Z ]
-}
-
-# Ends a child of ours: asked first, killed after 10 s, then reaped.
-stop() {
-  kill "$1" 2>/dev/null || true
-  tenths=100
-  while running "$1" && [ "$tenths" -gt 0 ]; do
-    tenths=$((tenths - 1))
-    sleep 0.1
-  done
-  kill -9 "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
-}
-
 cleanup() {
   set +e
   [ -n "$jalv_pid" ] && stop "$jalv_pid"
@@ -55,17 +36,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-# wait_for SECONDS COMMAND...: a guard against a hang, not a measure of speed.
-wait_for() {
-  tenths=$(($1 * 10))
-  shift
-  while ! "$@" >/dev/null 2>&1; do
-    tenths=$((tenths - 1))
-    [ "$tenths" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
 
 # Processes of the editor: the helper and the browser's processes all carry
 # the editor's TMPDIR.
@@ -79,9 +49,7 @@ not_blank() {
   [ "$colours" -gt 50 ]
 }
 
-jackd --no-realtime -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-jackd_pid=$!
-wait_for 30 jack_lsp || fail "jackd did not start"
+start_jackd || fail "jackd did not start"
 
 TMPDIR="$editor_tmpdir" jalv.gtk3 "$uri" >"$work/jalv.log" 2>&1 &
 jalv_pid=$!

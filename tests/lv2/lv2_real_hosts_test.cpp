@@ -9,31 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "command_output.h"
 #include "denormal_scope.h"
 #include "engine_fixture.h"
 #include "product_identity.h"
 #include "wav_file.h"
 
 namespace {
-
-struct command_result {
-    int status;
-    std::string output;  // standard output and error together
-};
-
-static command_result run_command(const std::string& command)
-{
-    command_result r{-1, ""};
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p)
-        return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-        r.output.append(buffer, n);
-    r.status = pclose(p);
-    return r;
-}
 
 static std::string bundles_dir()
 {
@@ -74,7 +56,8 @@ static std::string windows_bundle_data()
 
 static void expect_valid(const std::string& bundle)
 {
-    command_result r = run_command("lv2_validate " + bundle + "/manifest.ttl " + bundle + "/" VMO_LV2_NAME ".ttl");
+    command_result r = run_command("lv2_validate " + bundle + "/manifest.ttl " + bundle + "/" VMO_LV2_NAME ".ttl " +
+                                   bundle + "/presets.ttl");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Found 0 errors"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("warning"), std::string::npos) << r.output;

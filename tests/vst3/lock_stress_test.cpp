@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin_state.h"
-#include "vst3_processor.h"
+#include "vst3_direct_processor.h"
 #include "vst3_test_block.h"
 #include "vst3_test_changes.h"
 #include "vst3_test_stream.h"
@@ -30,19 +30,10 @@ void run_block(IAudioProcessor* audio, float level, float* in, float* out, int32
 
 TEST(vst3_lock_stress, process_against_get_and_set_state)
 {
-    IComponent* component = vst3_processor_create();
-    ASSERT_NE(component, nullptr);
-    void* face = nullptr;
-    ASSERT_EQ(component->vtbl->queryInterface(component, iid_IAudioProcessor.bytes, &face), kResultOk);
-    IAudioProcessor* audio = (IAudioProcessor*)face;
-    ASSERT_EQ(component->vtbl->initialize(component, nullptr), kResultOk);
-    SpeakerArrangement mono = kMono;
-    audio->vtbl->setBusArrangements(audio, &mono, 1, &mono, 1);
-    component->vtbl->activateBus(component, kAudio, kInput, 0, 1);
-    component->vtbl->activateBus(component, kAudio, kOutput, 0, 1);
-    ProcessSetup setup = {kRealtime, kSample32, 64, 48000.0};
-    audio->vtbl->setupProcessing(audio, &setup);
-    component->vtbl->setActive(component, 1);
+    direct_processor processor;
+    ASSERT_TRUE(direct_processor_open(processor));
+    IComponent* component = processor.component;
+    IAudioProcessor* audio = processor.audio;
 
     // The audio thread moves all five level controls together, from its
     // first block on, so a consistent snapshot always holds five equal values.
@@ -75,10 +66,7 @@ TEST(vst3_lock_stress, process_against_get_and_set_state)
     EXPECT_GT(saves, 0);
     EXPECT_EQ(torn, 0);
 
-    component->vtbl->setActive(component, 0);
-    component->vtbl->terminate(component);
-    audio->vtbl->release(audio);
-    component->vtbl->release(component);
+    direct_processor_close(processor);
 }
 
 }  // namespace

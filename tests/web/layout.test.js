@@ -59,7 +59,7 @@ describe('layout', () => {
           return { selector, x: r.x, y: r.y, width: r.width, height: r.height, fits };
         });
         return pick('.knob').concat(pick('.readout'), pick('.control-label'), pick('#footswitch'),
-          pick('#news-button'), pick('.wordmark'), pick('.product-name'), pick('.maker'));
+          pick('#news-button'), pick('.wordmark'), pick('.product-name'), pick('.maker'), pick('#preset'));
       });
       const size = `${width} x ${height}`;
       for (const box of boxes) {

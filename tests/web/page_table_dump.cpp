@@ -1,11 +1,12 @@
-// Writes, as JSON, what the page's parameter table must agree with: each
-// parameter's name, range, default and kind from param_table, and the gain
-// the engine's Volume law gives over the whole range.  page_table_check.js
-// compares web/param_table.js with it.
+// Writes, as JSON, what the page's tables must agree with: each parameter's
+// name, range, default and kind from param_table, the gain the engine's
+// Volume law gives over the whole range, and the factory presets.
+// page_table_check.js compares web/param_table.js and web/presets.js with it.
 #include <cmath>
 #include <cstdio>
 
 #include "engine.h"
+#include "factory_presets.h"
 
 int main()
 {
@@ -30,6 +31,16 @@ int main()
             printf("%s[%.9g, %.17g]", k ? ", " : "", x, 20.0 * std::log10((double)gain));
         else
             printf("%s[%.9g, null]", k ? ", " : "", x);
+    }
+    // Names and descriptions need no escaping: factory_presets_test holds them to plain ASCII.
+    printf("], \"presets\": [");
+    for (int p = 0; p < factory_preset_count; ++p) {
+        const factory_preset& preset = factory_presets[p];
+        printf("%s{\"id\": \"%s\", \"name\": \"%s\", \"description\": \"%s\", \"values\": [", p ? ", " : "",
+               preset.id, preset.name, preset.description);
+        for (int i = 0; i < preset_control_count; ++i)
+            printf("%s%.9g", i ? ", " : "", (double)preset.values[i]);
+        printf("]}");
     }
     printf("]}\n");
     return 0;

@@ -240,13 +240,14 @@ describe('single changes', () => {
   it('Tab reaches every control in order, and keys step the focused one', async () => {
     editor = await open_editor(browser);
     const order = [];
-    for (let i = 0; i < 7; i++) {
+    for (let i = 0; i < 8; i++) {
       await editor.page.keyboard.press('Tab');
       order.push(await editor.page.evaluate(() => document.activeElement.getAttribute('aria-label')
+        || (document.activeElement.labels && document.activeElement.labels[0].textContent)
         || document.activeElement.textContent.trim()
         || document.getElementById(document.activeElement.getAttribute('aria-labelledby')).textContent));
     }
-    assert.deepEqual(order, ['Drive', 'Tone', 'Heat', 'Mix', 'Volume', 'Bypass', 'News']);
+    assert.deepEqual(order, ['Preset', 'Drive', 'Tone', 'Heat', 'Mix', 'Volume', 'Bypass', 'News']);
 
     await slider('Drive').focus();
     editor.plugin.take();

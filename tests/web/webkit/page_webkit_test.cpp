@@ -1,7 +1,8 @@
 // The editor page in WebKitGTK, the engine of the Linux helper, behind the
 // same bridge the helper gives it: it loads without script errors, asks for
-// the values first, shows what it receives, and frames a real mouse drag
-// (xdotool on the Xvfb display) as "b", "s"..., "e".
+// the values first, shows what it receives, frames a real mouse drag
+// (xdotool on the Xvfb display) as "b", "s"..., "e", and its preset selector
+// edits, names and marks presets as in Chromium.
 #include <gtest/gtest.h>
 
 #include <gdk/gdkx.h>
@@ -297,6 +298,80 @@ TEST_F(page_webkit, a_mouse_drag_on_a_knob_sends_a_whole_gesture)
         EXPECT_GT(edits[i].value, 50.0f) << "an upward drag raises Drive";
         EXPECT_LE(edits[i].value, 100.0f);
     }
+}
+
+std::vector<edit> edits_of(const std::vector<std::string>& messages)
+{
+    std::vector<edit> edits;
+    for (const std::string& m : messages) {
+        edit parsed;
+        if (parse_edit(m, &parsed))
+            edits.push_back(parsed);
+    }
+    return edits;
+}
+
+class page_webkit_presets : public page_webkit {
+protected:
+    // Whether a message with this start arrives (the page posts on its own time).
+    bool posted_starting(const char* start)
+    {
+        return spin_until([&] {
+            for (const std::string& m : page.posted)
+                if (m.rfind(start, 0) == 0)
+                    return true;
+            return false;
+        });
+    }
+};
+
+// The option the selector shows: a preset's name, perhaps marked modified.
+const char shown_preset[] =
+    "(() => { const s = document.getElementById('preset-select'); return s.options[s.selectedIndex].textContent; })()";
+
+// A choice in the selector as the page receives it from the list.
+std::string choose_preset(const char* id)
+{
+    return std::string("(() => { const s = document.getElementById('preset-select'); s.value = '") + id +
+           "'; s.dispatchEvent(new Event('change')); return s.value; })()";
+}
+
+TEST_F(page_webkit_presets, a_preset_is_edited_named_and_marked_modified)
+{
+    // Drive, Tone and Mix already stand where Crunch puts them.
+    const float values[] = {60.0f, 55.0f, 50.0f, 100.0f, 100.0f, 1.0f};
+    for (uint32_t i = 0; i < 6; ++i)
+        deliver(page, value_message(i, values[i]));
+    EXPECT_EQ(evaluate(page, shown_preset), "Custom");
+    take();
+
+    EXPECT_EQ(evaluate(page, choose_preset("crunch")), "crunch");
+    ASSERT_TRUE(posted_starting("e 4 ")) << "no end of the Volume gesture";
+    std::vector<edit> sent = edits_of(take());
+    ASSERT_EQ(sent.size(), 4u);
+    const edit expected[] = {{'b', 2, 40.0f}, {'e', 2, 40.0f}, {'b', 4, 93.0f}, {'e', 4, 93.0f}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(sent[i].tag, expected[i].tag) << i;
+        EXPECT_EQ(sent[i].index, expected[i].index) << i;
+        EXPECT_EQ(sent[i].value, expected[i].value) << i;
+    }
+    EXPECT_EQ(evaluate(page, shown_preset), "Crunch");
+
+    // A key step on Heat moves it away from the preset.
+    evaluate(page, "document.querySelector('.control[data-index=\"2\"] [role=slider]').dispatchEvent("
+                   "new KeyboardEvent('keydown', { key: 'ArrowUp', bubbles: true })), 1");
+    ASSERT_TRUE(posted_starting("e 2 ")) << "no end of the Heat gesture";
+    EXPECT_EQ(edits_of(take()).size(), 2u);
+    EXPECT_EQ(evaluate(page, shown_preset), "Crunch (modified)");
+    EXPECT_EQ(evaluate(page, "String(document.getElementById('preset').classList.contains('is-modified'))"), "true");
+
+    // The host's values that are another preset show its name, and send nothing.
+    const float bright_lead[] = {85.0f, 80.0f, 30.0f, 100.0f, 103.0f};
+    for (uint32_t i = 0; i < 5; ++i)
+        deliver(page, value_message(i, bright_lead[i]));
+    EXPECT_EQ(evaluate(page, shown_preset), "Bright Lead");
+    EXPECT_EQ(evaluate(page, "String(document.getElementById('preset').classList.contains('is-modified'))"), "false");
+    EXPECT_TRUE(edits_of(take()).empty());
 }
 
 }  // namespace
