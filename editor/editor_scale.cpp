@@ -14,7 +14,9 @@ bool editor_scale_usable(float scale)
 float editor_window_scale(HWND window)
 {
     typedef UINT(WINAPI * dpi_for_window_fn)(HWND);
-    static const dpi_for_window_fn dpi_for_window =
+    // Looked up each time: a function-local static would need the runtime's
+    // guard, whose lock outlives the module in the host's process.
+    dpi_for_window_fn dpi_for_window =
         (dpi_for_window_fn)(void*)GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow");
     UINT dpi = window != nullptr && dpi_for_window != nullptr ? dpi_for_window(window) : 0;
     if (dpi == 0) {
