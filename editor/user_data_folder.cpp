@@ -181,7 +181,11 @@ void user_data_folder_sweep(void)
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && is_placeholder_name(found.cFileName)) {
+        // Only a file of the mark's size can be ours: an editor writes the
+        // mark once it holds the file, so one still being reserved (empty)
+        // is never opened here, which would make its reservation fail.
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && is_placeholder_name(found.cFileName) &&
+            found.nFileSizeHigh == 0 && found.nFileSizeLow == mark_size) {
             swprintf(path, MAX_PATH + 1, L"%ls%ls", temp, found.cFileName);
             sweep_one(path);
         }
