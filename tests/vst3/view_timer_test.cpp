@@ -11,7 +11,7 @@ namespace {
 // procedure's handle rather than its address, so the address is not checked.)
 struct timer_tick {
     UINT_PTR id;
-    bool procedure_in_module;
+    bool has_procedure;
 };
 
 // Filled on the host thread only; read there too, from jobs.
@@ -29,7 +29,7 @@ void observe(const MSG* msg, void* context)
         return;
     timer_tick tick = {msg->wParam, msg->lParam != 0};
     log->ticks.push_back(tick);
-    bool awaited = log->awaited_id == 0 ? tick.procedure_in_module : log->awaited_id == tick.id;
+    bool awaited = log->awaited_id == 0 ? tick.has_procedure : log->awaited_id == tick.id;
     if (awaited && --log->awaited_count == 0)
         SetEvent(log->awaited);
 }
@@ -72,7 +72,7 @@ std::vector<UINT_PTR> module_timers_since(const std::vector<timer_tick>& ticks, 
 {
     std::vector<UINT_PTR> ids;
     for (size_t i = from; i < ticks.size(); ++i) {
-        if (!ticks[i].procedure_in_module)
+        if (!ticks[i].has_procedure)
             continue;
         bool known = false;
         for (UINT_PTR id : ids)
