@@ -12,8 +12,10 @@
 #include <windows.h>
 
 #include "editor_callbacks.h"
+#include "user_data_folder.h"
 
 struct ICoreWebView2Controller;
+struct browser_exit_watch;
 
 // Window messages; a float travels as its bit pattern in the low half of lParam.
 enum {
@@ -48,6 +50,10 @@ struct editor {
     HANDLE ui_thread;              // waited for, so that none of our code runs once destroy returns
     volatile LONG relay_waiting;   // a relay waits for the relay window, which may be destroyed under it
     uint8_t ui_closing;            // the UI thread was told to close while busy
+    // Reserved by editor_create; from the UI thread's start the UI thread's,
+    // which deletes it once the browser has let go of it.
+    user_data_folder user_data;
+    browser_exit_watch* browser_exit;  // UI thread; null when none
 };
 
 // On the host thread, which must keep running a message loop: opens the view

@@ -7,6 +7,7 @@
 #include "editor_startup.h"
 #include "editor_thread.h"
 #include "editor_window.h"
+#include "user_data_folder.h"
 #include "webview2_loader.h"
 #include "webview2_runtime.h"
 
@@ -78,15 +79,19 @@ editor* editor_create(uint8_t is_child, HWND parent, const editor_callbacks* cal
     e->page_callbacks.param_count = param_count;
     e->page_callbacks.values = (float*)calloc(param_count ? param_count : 1, sizeof(float));
 
-    wchar_t* reserved_name = nullptr;
-    if (e->reply_sem && e->page_callbacks.values)
-        reserved_name = webview2_reserve_user_data_name();
-    if (reserved_name && relay_window_create(e, is_child, parent) == 0) {
+    int reserved = -1;
+    if (e->reply_sem && e->page_callbacks.values) {
+        // What earlier editors could not delete (their browser had not let
+        // go of it in time, or the host ended first) goes now.
+        user_data_folder_sweep();
+        reserved = user_data_folder_reserve(&e->user_data);
+    }
+    if (reserved == 0 && relay_window_create(e, is_child, parent) == 0) {
         e->relay_sem = CreateSemaphoreW(nullptr, 0, 1, nullptr);
         e->channel_sem = CreateSemaphoreW(nullptr, 1, 1, nullptr);
     }
     if (e->relay_sem && e->channel_sem) {
-        editor_startup startup = {e, is_child, parent, width, height, create_environment, page_path, reserved_name};
+        editor_startup startup = {e, is_child, parent, width, height, create_environment, page_path};
         DWORD thread_id = 0;
         e->ui_thread = CreateThread(nullptr, 0, editor_ui_thread, &startup, 0, &thread_id);
         if (e->ui_thread) {
@@ -98,13 +103,12 @@ editor* editor_create(uint8_t is_child, HWND parent, const editor_callbacks* cal
             }
         }
     }
-    if (reserved_name)
-        DeleteFileW(reserved_name);
-    free(reserved_name);
     free(page_path);
     if (e->ui_thread && e->view_window)
         return e;
     wait_for_ui_thread(e);
+    // Done by the UI thread already if it ran.
+    user_data_folder_remove(&e->user_data);
     free_host_side(e);
     return nullptr;
 }

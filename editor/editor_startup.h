@@ -19,5 +19,4 @@ struct editor_startup {
     int height;
     create_environment_with_options_fn create_environment;
     const wchar_t* page_path;
-    const wchar_t* reserved_name;  // placeholder file naming the user-data folder
 };

@@ -1,5 +1,6 @@
 #include "editor_window.h"
 
+#include <climits>
 #include <cwchar>
 
 #include "editor.h"
@@ -34,6 +35,15 @@ static editor* window_editor(HWND window)
 
 static LRESULT CALLBACK view_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
+    if (message == WM_GETMINMAXINFO) {
+        // The view has no child style, so the system would keep it within
+        // the screen; but its host sizes it, and an editor at a high scale
+        // may be larger than the screen the host's window is on.
+        MINMAXINFO* limits = (MINMAXINFO*)lparam;
+        limits->ptMaxTrackSize.x = SHRT_MAX;
+        limits->ptMaxTrackSize.y = SHRT_MAX;
+        return 0;
+    }
     editor* e = window_editor(window);
     if (!e)
         return DefWindowProcW(window, message, wparam, lparam);

@@ -2,7 +2,8 @@
 // from the published reference.  Every method stands in its published slot
 // order, the unused ones too: the runtime calls by slot, so a method out of
 // place would call the wrong one.  Intermediate versions (controller 2 and 3,
-// settings 2) are declared only for their slots; they are never asked for.
+// settings 2, environment 2 to 4) are declared only for their slots; they
+// are never asked for.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,10 @@ typedef struct COREWEBVIEW2_COLOR {
 
 // Interfaces that appear only as parameters of methods we never call.
 struct ICoreWebView2AcceleratorKeyPressedEventHandler;
+struct ICoreWebView2BrowserProcessExitedEventArgs;
+struct ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler;
+struct ICoreWebView2PointerInfo;
+struct ICoreWebView2WebResourceRequest;
 struct ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler;
 struct ICoreWebView2CallDevToolsProtocolMethodCompletedHandler;
 struct ICoreWebView2CapturePreviewCompletedHandler;
@@ -98,6 +103,43 @@ struct ICoreWebView2Environment : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(
         ICoreWebView2NewBrowserVersionAvailableEventHandler* handler, EventRegistrationToken* token) = 0;
     virtual HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventRegistrationToken token) = 0;
+};
+
+struct ICoreWebView2Environment2 : public ICoreWebView2Environment {
+    virtual HRESULT STDMETHODCALLTYPE CreateWebResourceRequest(LPCWSTR uri, LPCWSTR method, IStream* post_data,
+        LPCWSTR headers, ICoreWebView2WebResourceRequest** request) = 0;
+};
+
+struct ICoreWebView2Environment3 : public ICoreWebView2Environment2 {
+    virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2CompositionController(HWND parent_window,
+        ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler* handler) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2PointerInfo(ICoreWebView2PointerInfo** info) = 0;
+};
+
+struct ICoreWebView2Environment4 : public ICoreWebView2Environment3 {
+    virtual HRESULT STDMETHODCALLTYPE GetAutomationProviderForWindow(HWND window, IUnknown** provider) = 0;
+};
+
+// The browser-process-exited handler is a plain record of ours
+// (browser_exit_watch.h), so its interface is a table in slot order.
+struct ICoreWebView2BrowserProcessExitedEventHandler;
+struct ICoreWebView2BrowserProcessExitedEventHandlerVtbl {
+    HRESULT(STDMETHODCALLTYPE* QueryInterface)(ICoreWebView2BrowserProcessExitedEventHandler* self, REFIID iid,
+                                               void** out);
+    ULONG(STDMETHODCALLTYPE* AddRef)(ICoreWebView2BrowserProcessExitedEventHandler* self);
+    ULONG(STDMETHODCALLTYPE* Release)(ICoreWebView2BrowserProcessExitedEventHandler* self);
+    HRESULT(STDMETHODCALLTYPE* Invoke)(ICoreWebView2BrowserProcessExitedEventHandler* self,
+                                       ICoreWebView2Environment* sender,
+                                       ICoreWebView2BrowserProcessExitedEventArgs* args);
+};
+struct ICoreWebView2BrowserProcessExitedEventHandler {
+    const ICoreWebView2BrowserProcessExitedEventHandlerVtbl* table;
+};
+
+struct ICoreWebView2Environment5 : public ICoreWebView2Environment4 {
+    virtual HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(
+        ICoreWebView2BrowserProcessExitedEventHandler* handler, EventRegistrationToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventRegistrationToken token) = 0;
 };
 
 struct ICoreWebView2Controller : public IUnknown {
@@ -342,6 +384,10 @@ static const IID IID_ICoreWebView2 =
     {0x76eceacb, 0x0462, 0x4d94, {0xac, 0x83, 0x42, 0x3a, 0x67, 0x93, 0x77, 0x5e}};
 static const IID IID_ICoreWebView2Environment =
     {0xb96d755e, 0x0319, 0x4e92, {0xa2, 0x96, 0x23, 0x43, 0x6f, 0x46, 0xa1, 0xfc}};
+static const IID IID_ICoreWebView2Environment5 =
+    {0x319e423d, 0xe0d7, 0x4b8d, {0x92, 0x54, 0xae, 0x94, 0x75, 0xde, 0x9b, 0x17}};
+static const IID IID_ICoreWebView2BrowserProcessExitedEventHandler =
+    {0xfa504257, 0xa216, 0x4911, {0xa8, 0x60, 0xfe, 0x88, 0x25, 0x71, 0x28, 0x61}};
 static const IID IID_ICoreWebView2EnvironmentOptions =
     {0x2fde08a8, 0x1e9a, 0x4766, {0x8c, 0x05, 0x95, 0xa9, 0xce, 0xb9, 0xd1, 0xc5}};
 static const IID IID_ICoreWebView2Controller =

@@ -1,71 +1,68 @@
 #include "webview2_control.h"
 
 #include <new>
-#include <shellapi.h>
-#include <cstdlib>
-#include <cwchar>
 
+#include "browser_exit_watch.h"
 #include "editor.h"
 #include "editor_startup.h"
 #include "wv2_environment_options.h"
 #include "wv2_handler.h"
 
-// The folder is named like the placeholder file, without its ".tmp".
-static wchar_t* user_data_folder_of(const wchar_t* reserved_name)
-{
-    size_t length = wcslen(reserved_name);
-    if (length < 4)
-        return nullptr;
-    wchar_t* folder = (wchar_t*)malloc((length + 1) * sizeof(wchar_t));
-    if (!folder)
-        return nullptr;
-    wcscpy(folder, reserved_name);
-    folder[length - 4] = 0;
-    folder[length - 3] = 0;
-    return folder;
-}
+// How long a closing editor waits for its browser to exit.  Browsers take a
+// moment; one that takes longer leaves the folder to the next editor's sweep.
+static const DWORD browser_exit_wait_ms = 3000;
 
 int webview2_start(editor* e, webview2_session* session, const editor_startup* startup)
 {
-    session->user_data_folder = user_data_folder_of(startup->reserved_name);
-    if (!session->user_data_folder)
+    if (!e->user_data.folder)
         return -1;
     session->options = new (std::nothrow) WV2EnvironmentOptions();
     session->handler = new (std::nothrow) WV2Handler(e, startup->page_path);
-    if (!session->options || !session->handler)
+    session->browser_exit = browser_exit_watch_create();
+    if (!session->options || !session->handler || !session->browser_exit)
         return -1;
+    e->browser_exit = session->browser_exit;
     if (FAILED(session->options->put_AdditionalBrowserArguments(L"--allow-file-access-from-files")))
         return -1;
     HRESULT hr = startup->create_environment(
-        nullptr, session->user_data_folder, session->options,
+        nullptr, e->user_data.folder, session->options,
         static_cast<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*>(session->handler));
     return FAILED(hr) ? -1 : 0;
 }
 
 void webview2_stop(editor* e, webview2_session* session)
 {
+    bool closed = false;
     if (e->controller) {
         e->controller->Close();
         e->controller->Release();
         e->controller = nullptr;
+        closed = true;
     }
-    if (session->user_data_folder) {
-        // Recursive, permanent and silent; the browser may still hold files, and
-        // then what it holds stays.
-        SHFILEOPSTRUCTW operation = {};
-        operation.wFunc = FO_DELETE;
-        operation.pFrom = session->user_data_folder;
-        operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
-        SHFileOperationW(&operation);
+    // Closing the last control ends the browser, which lets go of the folder
+    // when its processes have exited.  A runtime without the event, or an
+    // editor whose control never came, deletes at once what it can.
+    bool browser_gone = true;
+    if (closed && session->browser_exit) {
+        if (e->view_window)
+            ShowWindow(e->view_window, SW_HIDE);
+        browser_gone = browser_exit_watch_wait(session->browser_exit, browser_exit_wait_ms) != 0 ||
+                       !session->browser_exit->environment;
     }
+    if (browser_gone)
+        user_data_folder_remove(&e->user_data);
+    else
+        user_data_folder_leave(&e->user_data);
+    if (session->browser_exit)
+        browser_exit_watch_release(session->browser_exit);
+    e->browser_exit = nullptr;
     if (session->handler)
         session->handler->Release();
     if (session->options)
         session->options->Release();
-    free(session->user_data_folder);
+    session->browser_exit = nullptr;
     session->handler = nullptr;
     session->options = nullptr;
-    session->user_data_folder = nullptr;
 }
 
 int webview2_show(editor* e)

@@ -8,19 +8,22 @@ struct editor;
 struct editor_startup;
 class WV2Handler;
 class WV2EnvironmentOptions;
+struct browser_exit_watch;
 
-// What the UI thread holds while the control lives.
+// What the UI thread holds while the control lives.  The user-data folder
+// is the editor's own (editor.h).
 struct webview2_session {
-    wchar_t* user_data_folder;  // followed by two NULs, as the shell's delete wants
     WV2EnvironmentOptions* options;
     WV2Handler* handler;
+    browser_exit_watch* browser_exit;
 };
 
 // From here on the handler posts EDITOR_MSG_READY exactly once.  0 started.
 int webview2_start(editor* e, webview2_session* session, const editor_startup* startup);
 
-// Closes the control, deletes the user-data folder and drops every
-// reference, as far as webview2_start got.
+// Closes the control, deletes the user-data folder once the browser has let
+// go of it (waiting a few seconds at most, serving the thread's messages),
+// and drops every reference, as far as webview2_start got.
 void webview2_stop(editor* e, webview2_session* session);
 
 int webview2_show(editor* e);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "browser_exit_watch.h"
 #include "editor.h"
 #include "external_link.h"
 #include "page_dispatch.h"
@@ -64,6 +65,9 @@ HRESULT STDMETHODCALLTYPE WV2Handler::Invoke(HRESULT result, ICoreWebView2Enviro
         report_ready(0);
         return FAILED(result) ? result : E_POINTER;
     }
+    // Watched from the start, so that no exit of the browser goes unseen.
+    if (owner->browser_exit)
+        browser_exit_watch_attach(owner->browser_exit, environment);
     HRESULT hr = environment->CreateCoreWebView2Controller(
         owner->view_window, static_cast<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler*>(this));
     if (FAILED(hr))

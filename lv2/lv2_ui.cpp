@@ -7,12 +7,22 @@
 #include <cstring>
 
 #include "editor.h"
+#ifdef _WIN32
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
+
+#include "editor_scale.h"
+#endif
 #include "lv2_plugin.h"
 #include "product_identity.h"
 #include "news_messages.h"
 #include "param_table.h"
 
+#ifndef _WIN32
+// On Linux the helper's toolkit follows the desktop's scale itself.
 enum { editor_width = 800, editor_height = 400 };
+#endif
 
 static float clamp_to(float value, float maximum)
 {
@@ -89,18 +99,52 @@ static char* copy_folder_path(const char* path)
     return copy;
 }
 
+#ifdef _WIN32
+// The host's ui:scaleFactor for this instance, or 0 when it gives none (or
+// gives one without the URID map that names it).
+static float host_scale_factor(const LV2_Feature* const* features)
+{
+    const LV2_Options_Option* options = nullptr;
+    const LV2_URID_Map* map = nullptr;
+    for (int i = 0; features && features[i]; ++i) {
+        if (strcmp(features[i]->URI, LV2_OPTIONS__options) == 0)
+            options = (const LV2_Options_Option*)features[i]->data;
+        else if (strcmp(features[i]->URI, LV2_URID__map) == 0)
+            map = (const LV2_URID_Map*)features[i]->data;
+    }
+    if (!options || !map || !map->map)
+        return 0.0f;
+    LV2_URID scale_key = map->map(map->handle, LV2_UI__scaleFactor);
+    LV2_URID float_type = map->map(map->handle, LV2_ATOM__Float);
+    for (const LV2_Options_Option* o = options; o->key != 0 || o->value != nullptr; ++o) {
+        if (o->context == LV2_OPTIONS_INSTANCE && o->key == scale_key && o->type == float_type &&
+            o->size == sizeof(float) && o->value) {
+            float scale;
+            memcpy(&scale, o->value, sizeof scale);
+            return scale;
+        }
+    }
+    return 0.0f;
+}
+#endif
+
 // The parent is an HWND on Windows and an X11 window id on Linux, which
-// hosts pass as the pointer's value.
-static editor* open_editor(lv2_ui* ui, bool has_parent, void* parent)
+// hosts pass as the pointer's value.  On Windows the editor is sized for the
+// screen: at the host's scale, else at that of the parent's monitor.
+static editor* open_editor(lv2_ui* ui, bool has_parent, void* parent, const LV2_Feature* const* features)
 {
     editor_callbacks callbacks = {ui, bundle_dir_of, bundle_dir_of, begin_edit, perform_edit, end_edit};
 #ifdef _WIN32
     HWND parent_window = (HWND)parent;
+    editor_size size = editor_default_size(has_parent ? parent_window : nullptr, host_scale_factor(features));
+    int width = size.width, height = size.height;
 #else
+    (void)features;
     editor_window parent_window = (editor_window)(uintptr_t)parent;
+    int width = editor_width, height = editor_height;
 #endif
-    return editor_create(has_parent ? 1 : 0, parent_window, &callbacks, news_handle_message, editor_width,
-                         editor_height, param_count);
+    return editor_create(has_parent ? 1 : 0, parent_window, &callbacks, news_handle_message, width, height,
+                         param_count);
 }
 
 static LV2UI_Widget widget_of(const editor* e)
@@ -144,7 +188,7 @@ static LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char*, const char
     ui->write_function = write_function;
     ui->controller = controller;
 
-    ui->editor = open_editor(ui, has_parent, parent);
+    ui->editor = open_editor(ui, has_parent, parent, features);
     if (!ui->editor) {
         free(ui->bundle_path);
         free(ui);

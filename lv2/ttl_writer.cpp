@@ -53,6 +53,11 @@ static std::string ascii_of(const char16_t* text)
 
 // The UI class X11 and Windows hosts each embed.
 static const char* ui_type = "ui:WindowsUI";
+// The Windows editor sizes itself at the host's scale where the host gives
+// it; on Linux the helper's toolkit follows the desktop's scale itself.
+static const char* ui_scale_option =
+    "    lv2:optionalFeature <http://lv2plug.in/ns/ext/options#options> , <http://lv2plug.in/ns/ext/urid#map> ;\n"
+    "    <http://lv2plug.in/ns/ext/options#supportedOption> ui:scaleFactor ;\n";
 
 // A preset's URI: the plug-in's, with the preset's id as the fragment.
 static std::string preset_uri(const factory_preset& p)
@@ -130,9 +135,10 @@ static void write_ui(FILE* f)
             "\n<%s>\n"
             "    a %s ;\n"
             "    lv2:optionalFeature ui:parent , ui:touch ;\n"
+            "%s"
             "    lv2:extensionData ui:idleInterface ;\n"
             "    ui:portNotification ",
-            VMO_LV2_UI_URI, ui_type);
+            VMO_LV2_UI_URI, ui_type, ui_scale_option);
     for (int i = 0; i < param_count; ++i) {
         fprintf(f,
                 "[\n"
@@ -232,8 +238,10 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: %s windows|linux BINARY_NAME OUTPUT_DIR\n", argv[0]);
         return 2;
     }
-    if (!windows)
+    if (!windows) {
         ui_type = "ui:X11UI";
+        ui_scale_option = "";
+    }
     if (!write_manifest(argv[3], argv[2]) || !write_plugin(argv[3]) || !write_presets(argv[3])) {
         fprintf(stderr, "%s: cannot write into %s\n", argv[0], argv[3]);
         return 1;

@@ -50,6 +50,8 @@ inline constexpr vst3_uid iid_IParamValueQueue = vst3_uid_of(0x01263A18, 0xED074
 inline constexpr vst3_uid iid_IMessage = vst3_uid_of(0x936F033B, 0xC6C047DB, 0xBB0882F8, 0x13C1E613);
 inline constexpr vst3_uid iid_IPlugView = vst3_uid_of(0x5BC32507, 0xD06049EA, 0xA6151B52, 0x2B755B29);
 inline constexpr vst3_uid iid_IPlugFrame = vst3_uid_of(0x367FAF01, 0xAFA94693, 0x8D4DA2A0, 0xED0882A3);
+inline constexpr vst3_uid iid_IPlugViewContentScaleSupport =
+    vst3_uid_of(0x65ED9690, 0x8AC44525, 0x8AADEF7A, 0x72EA703F);
 
 // The first slots of every table.  Each slot takes the face it was called
 // through, which for a later face of a multi-face object is not the object.
@@ -82,6 +84,7 @@ struct IMessage;
 struct IAttributeList;
 struct IPlugView;
 struct IPlugFrame;
+struct IPlugViewContentScaleSupport;
 
 struct FUnknownVtbl {
     VST3_FUNKNOWN_SLOTS(FUnknown);
@@ -236,6 +239,13 @@ struct IPlugFrameVtbl {
     tresult (*resizeView)(IPlugFrame* self, IPlugView* view, ViewRect* newSize);
 };
 
+// The host's scale for the view's content, where the system does not tell
+// the plug-in itself.
+struct IPlugViewContentScaleSupportVtbl {
+    VST3_FUNKNOWN_SLOTS(IPlugViewContentScaleSupport);
+    tresult (*setContentScaleFactor)(IPlugViewContentScaleSupport* self, float factor);
+};
+
 #undef VST3_IPLUGINFACTORY_SLOTS
 #undef VST3_IPLUGINBASE_SLOTS
 #undef VST3_FUNKNOWN_SLOTS
@@ -259,6 +269,7 @@ struct IParamValueQueue { const IParamValueQueueVtbl* vtbl; };
 struct IMessage { const IMessageVtbl* vtbl; };
 struct IPlugView { const IPlugViewVtbl* vtbl; };
 struct IPlugFrame { const IPlugFrameVtbl* vtbl; };
+struct IPlugViewContentScaleSupport { const IPlugViewContentScaleSupportVtbl* vtbl; };
 
 // Slot counts: a missing or extra slot shifts every later call.
 static_assert(sizeof(FUnknownVtbl) == 3 * sizeof(void*), "FUnknown");

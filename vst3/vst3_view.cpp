@@ -2,21 +2,25 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
 #include "editor.h"
+#include "editor_scale.h"
 #include "module_entry.h"
 #include "news_messages.h"
 #include "vst3_controller.h"
-
-static const int initial_width = 800;
-static const int initial_height = 400;
-static const UINT view_timer_period_ms = 20;
+#include "vst3_view_timer.h"
 
 static vst3_view* from_plug_view(IPlugView* face)
 {
     return (vst3_view*)face;
+}
+
+static vst3_view* from_content_scale(IPlugViewContentScaleSupport* face)
+{
+    return (vst3_view*)((char*)face - offsetof(vst3_view, content_scale_face));
 }
 
 static const char* view_binary_dir(void*)
@@ -29,22 +33,13 @@ static const char* view_resources_dir(void*)
     return resources_dir;
 }
 
-// The editor's own thread, for each tick of view_timer; the id is the view.
-// The timer is killed before the editor is destroyed, and the view outlives
-// its editor, so the view is still there.
-static void CALLBACK view_timer(HWND, UINT, UINT_PTR id, DWORD)
-{
-    editor_idle(((vst3_view*)id)->editor);
-}
-
 // Host UI thread.  Stops the timer and closes the editor; waits for the
 // editor's thread to end.
 static void detach_editor(vst3_view* v)
 {
-    KillTimer(v->editor->view_window, (UINT_PTR)v);
+    vst3_view_timer_stop(v);
     editor_destroy(v->editor);
     v->editor = nullptr;
-    v->timer = 0;
 }
 
 // Any thread; none of the three blocks, except a release to 0 (below).
@@ -52,13 +47,17 @@ static tresult view_query_interface(IPlugView* self, const TUID iid, void** obj)
 {
     if (obj == nullptr)
         return kInvalidArgument;
-    if (vst3_uid_equal(iid, iid_FUnknown) || vst3_uid_equal(iid, iid_IPlugView)) {
-        *obj = self;
-        ++from_plug_view(self)->ref_count;
-        return kResultOk;
+    vst3_view* v = from_plug_view(self);
+    if (vst3_uid_equal(iid, iid_FUnknown) || vst3_uid_equal(iid, iid_IPlugView))
+        *obj = &v->plug_view_face;
+    else if (vst3_uid_equal(iid, iid_IPlugViewContentScaleSupport))
+        *obj = &v->content_scale_face;
+    else {
+        *obj = nullptr;
+        return kNoInterface;
     }
-    *obj = nullptr;
-    return kNoInterface;
+    ++v->ref_count;
+    return kResultOk;
 }
 
 static uint32_t view_add_ref(IPlugView* self)
@@ -104,19 +103,20 @@ static tresult view_attached(IPlugView* self, void* parent, FIDString type)
         v, view_binary_dir, view_resources_dir,
         vst3_controller_begin_edit, vst3_controller_perform_edit, vst3_controller_end_edit,
     };
-    editor* e = editor_create(1, (HWND)parent, &callbacks, news_handle_message, initial_width, initial_height,
+    editor_size size = editor_default_size((HWND)parent, v->content_scale);
+    editor* e = editor_create(1, (HWND)parent, &callbacks, news_handle_message, size.width, size.height,
                               param_count);
     if (e == nullptr)
         return kResultFalse;
-    UINT_PTR timer = SetTimer(e->view_window, (UINT_PTR)v, view_timer_period_ms, view_timer);
-    if (timer == 0) {
+    v->editor = e;
+    if (vst3_view_timer_start(v) != 0) {
         editor_destroy(e);
+        v->editor = nullptr;
         return kResultFalse;
     }
-    v->editor = e;
-    v->timer = timer;
-    v->width = initial_width;
-    v->height = initial_height;
+    v->width = size.width;
+    v->height = size.height;
+    v->host_sized = 0;
     if (v->controller != nullptr) {
         for (int i = 0; i < param_count; ++i)
             editor_set_parameter(e, (uint32_t)i, (float)v->controller->values[i]);
@@ -146,7 +146,8 @@ static tresult view_on_key(IPlugView*, char16, int16_t, int16_t)
 }
 
 // Host UI thread; does not block.  The window itself may still be on its
-// way to the size last asked for, so that size is what is reported.
+// way to the size last asked for, so that size is what is reported.  A
+// detached view reports the size it will open with at the host's scale.
 static tresult view_get_size(IPlugView* self, ViewRect* size)
 {
     if (size == nullptr)
@@ -158,8 +159,10 @@ static tresult view_get_size(IPlugView* self, ViewRect* size)
         size->bottom = v->height;
         return kResultOk;
     }
-    size->right = initial_width;
-    size->bottom = initial_height;
+    float scale = editor_scale_usable(v->content_scale) ? v->content_scale : 1.0f;
+    editor_size detached = editor_default_size(nullptr, scale);
+    size->right = detached.width;
+    size->bottom = detached.height;
     return kResultOk;
 }
 
@@ -177,6 +180,7 @@ static tresult view_on_size(IPlugView* self, ViewRect* new_size)
     int32_t height = new_size->bottom - new_size->top;
     v->width = width > 0 ? width : 0;
     v->height = height > 0 ? height : 0;
+    v->host_sized = 1;
     editor_set_size(v->editor, v->width, v->height);
     return kResultOk;
 }
@@ -204,6 +208,45 @@ static tresult view_check_size_constraint(IPlugView*, ViewRect*)
     return kResultOk;
 }
 
+// Host UI thread, before or after attached, and whenever the view moves to
+// a screen of another density; does not block.  An attached view that the
+// host has not sized yet takes the new default size at once; one the host
+// has sized keeps the host's size.
+static tresult content_scale_set(IPlugViewContentScaleSupport* self, float factor)
+{
+    if (!editor_scale_usable(factor))
+        return kInvalidArgument;
+    vst3_view* v = from_content_scale(self);
+    v->content_scale = factor;
+    if (v->editor != nullptr && !v->host_sized) {
+        editor_size size = editor_default_size(nullptr, factor);
+        v->width = size.width;
+        v->height = size.height;
+        editor_set_size(v->editor, size.width, size.height);
+    }
+    return kResultOk;
+}
+
+// Any thread; do not block, except a release to 0 (as the view's own).
+static tresult content_scale_query_interface(IPlugViewContentScaleSupport* self, const TUID iid, void** obj)
+{
+    return view_query_interface((IPlugView*)from_content_scale(self), iid, obj);
+}
+
+static uint32_t content_scale_add_ref(IPlugViewContentScaleSupport* self)
+{
+    return view_add_ref((IPlugView*)from_content_scale(self));
+}
+
+static uint32_t content_scale_release(IPlugViewContentScaleSupport* self)
+{
+    return view_release((IPlugView*)from_content_scale(self));
+}
+
+static const IPlugViewContentScaleSupportVtbl content_scale_table = {
+    content_scale_query_interface, content_scale_add_ref, content_scale_release, content_scale_set,
+};
+
 static const IPlugViewVtbl plug_view_table = {
     view_query_interface, view_add_ref, view_release,
     view_is_platform_type_supported, view_attached, view_removed,
@@ -218,6 +261,7 @@ vst3_view* vst3_view_create(vst3_controller* c)
     if (v == nullptr)
         return nullptr;
     v->plug_view_face = &plug_view_table;
+    v->content_scale_face = &content_scale_table;
     v->ref_count = 1;
     v->controller = c;
     return v;

@@ -1,6 +1,7 @@
 #include "editor_fixture.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "windows_folders.h"
@@ -226,6 +227,41 @@ void editor_fixture::close_editor(editor* e)
     on_host(destroy_job, e);
     if (world.current == e)
         world.current = NULL;
+}
+
+struct async_close {
+    editor_host* host;
+    editor* e;
+    int* returned;
+};
+
+static DWORD WINAPI close_thread(void* context)
+{
+    async_close* call = (async_close*)context;
+    *call->returned = editor_host_run(call->host, destroy_job, call->e, 20000);
+    free(call);
+    return 0;
+}
+
+void editor_fixture::begin_close(editor* e)
+{
+    closing_editor = e;
+    closing_returned = 0;
+    async_close* call = (async_close*)malloc(sizeof(async_close));
+    *call = {&world.host, e, &closing_returned};
+    closing = CreateThread(NULL, 0, close_thread, call, 0, NULL);
+    ASSERT_TRUE(closing != NULL);
+}
+
+bool editor_fixture::finish_close()
+{
+    if (WaitForSingleObject(closing, 25000) != WAIT_OBJECT_0)
+        return false;
+    CloseHandle(closing);
+    closing = NULL;
+    if (world.current == closing_editor)
+        world.current = NULL;
+    return closing_returned != 0;
 }
 
 int editor_fixture::view_of(editor* e)

@@ -57,6 +57,10 @@ protected:
     editor* open_editor(uint8_t is_child);
     editor* open_editor_with(uint8_t is_child, HWND parent, editor_message_handler handler);
     void close_editor(editor* e);
+    // close_editor from a thread of its own, so that the test can act while
+    // editor_destroy waits; finish_close waits for it (20 s at most).
+    void begin_close(editor* e);
+    bool finish_close();
 
     // Runs job on the host thread; a job that does not return ends the run.
     void on_host(editor_host_job job, void* context);
@@ -67,6 +71,9 @@ protected:
     std::vector<std::string> messages();
 
     editor_world world;
+    HANDLE closing = NULL;
+    editor* closing_editor = NULL;
+    int closing_returned = 0;
 };
 
 std::wstring wide_of(const std::string& utf8);

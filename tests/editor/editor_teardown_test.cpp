@@ -19,12 +19,14 @@ TEST_F(editor_fixture, closing_removes_the_user_data_folder_and_closes_the_contr
     ASSERT_TRUE(e != NULL);
     const wv2_double_view* v = world.wv2->view(view_of(e));
     std::wstring folder = v->user_data_folder;
-    // The runtime filled the folder; the placeholder lived only while opening.
+    // The runtime filled the folder; its placeholder lives as long as it.
     EXPECT_TRUE(exists((folder + L"\\EBWebView\\Local State").c_str()));
-    EXPECT_FALSE(exists((folder + L".tmp").c_str()));
-    EXPECT_EQ(process_counts_now().placeholders, before.placeholders);
+    EXPECT_TRUE(exists((folder + L".tmp").c_str()));
+    EXPECT_EQ(process_counts_now().placeholders, before.placeholders + 1);
     close_editor(e);
     EXPECT_FALSE(exists(folder.c_str()));
+    EXPECT_FALSE(exists((folder + L".tmp").c_str()));
+    EXPECT_EQ(process_counts_now().placeholders, before.placeholders);
     EXPECT_EQ(v->closed, 1);
     EXPECT_EQ(world.wv2->live_objects(), 0);
     EXPECT_EQ(world.wv2->client_references(), 0);

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <lv2/atom/atom.h>
 #include <lv2/ui/ui.h>
 
 #include "../editor/process_counts.h"
@@ -190,6 +191,41 @@ TEST_F(lv2_ui_test, without_a_parent_the_editor_is_a_top_level_window)
     EXPECT_TRUE(IsWindowVisible((HWND)widget));
     close(ui);
     EXPECT_FALSE(IsWindow((HWND)widget));
+}
+
+TEST_F(lv2_ui_test, the_editor_opens_at_the_hosts_scale_factor)
+{
+    struct scale_case {
+        const char* what;
+        int features;
+        float scale;
+        const char* type;
+        int width, height;
+    };
+    // Without a usable scale from the host, the monitor's: 96 dots per inch here.
+    const scale_case cases[] = {
+        {"one and a half", lv2_ui_test_scale, 1.5f, LV2_ATOM__Float, 1200, 600},
+        {"two", lv2_ui_test_scale, 2.0f, LV2_ATOM__Float, 1600, 800},
+        {"no options", 0, 1.5f, LV2_ATOM__Float, 800, 400},
+        {"no map to name the option", lv2_ui_test_scale_without_map, 1.5f, LV2_ATOM__Float, 800, 400},
+        {"a value that is not a float", lv2_ui_test_scale, 1.5f, LV2_ATOM__Int, 800, 400},
+        {"a scale no screen has", lv2_ui_test_scale, 40.0f, LV2_ATOM__Float, 800, 400},
+    };
+    for (const scale_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.scale_factor = c.scale;
+        host.scale_type = c.type;
+        LV2UI_Handle ui = open(lv2_ui_test_parent | c.features);
+        ASSERT_TRUE(ui != NULL);
+        RECT client = {};
+        EXPECT_TRUE(GetClientRect((HWND)widget, &client));
+        EXPECT_EQ(client.right, c.width);
+        EXPECT_EQ(client.bottom, c.height);
+        const wv2_double_view* v = install.wv2->view(view());
+        EXPECT_EQ(v->bounds.right - v->bounds.left, c.width);
+        EXPECT_EQ(v->bounds.bottom - v->bounds.top, c.height);
+        close(ui);
+    }
 }
 
 TEST_F(lv2_ui_test, a_later_feature_replaces_an_earlier_one_of_the_same_uri)

@@ -34,6 +34,8 @@ static DWORD WINAPI host_thread(void* argument)
             SetEvent(call->done);
             continue;
         }
+        if (!msg.hwnd && host->observe_thread_message)
+            host->observe_thread_message(&msg, host->observer_context);
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
@@ -49,6 +51,8 @@ static void host_idle_job(void*)
 int editor_host_start(editor_host* host)
 {
     host->window = NULL;
+    host->observe_thread_message = NULL;
+    host->observer_context = NULL;
     host->started = CreateEventW(NULL, TRUE, FALSE, NULL);
     host->thread = CreateThread(NULL, 0, host_thread, host, 0, &host->thread_id);
     if (!host->thread)

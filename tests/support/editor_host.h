@@ -10,6 +10,11 @@ struct editor_host {
     DWORD thread_id;
     HWND window;  // 1000 x 600, visible; the parent of child-mode views
     HANDLE started;
+    // Sees, on the host thread, each message without a window that the loop
+    // is about to dispatch (thread timers among them).  Null at start; set
+    // and cleared from a job, so only the host thread touches it.
+    void (*observe_thread_message)(const MSG* msg, void* context);
+    void* observer_context;
 };
 
 int editor_host_start(editor_host* host);

@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <lv2/atom/atom.h>
+
 #include "product_identity.h"
 #include "windows_folders.h"
 
@@ -124,6 +126,17 @@ static void destroy_decoy(void* context)
     UnregisterClassW(decoy_class, GetModuleHandleW(NULL));
 }
 
+// Called only from instantiate, on the host's UI thread.
+static LV2_URID map_uri(LV2_URID_Map_Handle handle, const char* uri)
+{
+    lv2_ui_test_host* host = (lv2_ui_test_host*)handle;
+    for (size_t i = 0; i < host->mapped.size(); ++i)
+        if (host->mapped[i] == uri)
+            return (LV2_URID)(i + 1);
+    host->mapped.push_back(uri);
+    return (LV2_URID)host->mapped.size();
+}
+
 int lv2_ui_test_host_start(lv2_ui_test_host* host)
 {
     InitializeCriticalSection(&host->lock);
@@ -139,6 +152,11 @@ int lv2_ui_test_host_start(lv2_ui_test_host* host)
     host->touch_feature = {LV2_UI__touch, &host->touch};
     host->decoy_touch_feature = {LV2_UI__touch, &host->decoy_touch};
     host->other_feature = {"http://lv2plug.in/ns/ext/urid#map", NULL};
+    host->map = {host, map_uri};
+    host->map_feature = {LV2_URID__map, &host->map};
+    host->options_feature = {LV2_OPTIONS__options, host->options};
+    host->scale_factor = 1.0f;
+    host->scale_type = LV2_ATOM__Float;
     return host->decoy_window ? 0 : -1;
 }
 
@@ -187,6 +205,15 @@ LV2UI_Handle lv2_ui_test_open(lv2_ui_test_host* host, const lv2_ui_test_install*
         host->features[n++] = &host->decoy_touch_feature;
     if (features & lv2_ui_test_touch)
         host->features[n++] = &host->touch_feature;
+    if (features & (lv2_ui_test_scale | lv2_ui_test_scale_without_map)) {
+        LV2_URID key = map_uri(host, LV2_UI__scaleFactor);
+        LV2_URID type = map_uri(host, host->scale_type);
+        host->options[0] = {LV2_OPTIONS_INSTANCE, 0, key, sizeof(float), type, &host->scale_factor};
+        host->options[1] = {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, NULL};
+        host->features[n++] = &host->options_feature;
+        if (features & lv2_ui_test_scale)
+            host->features[n++] = &host->map_feature;
+    }
     host->features[n] = NULL;
 
     open_call call = {host, install, NULL, NULL};

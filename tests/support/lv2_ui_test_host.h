@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 #include "editor_host.h"
 #include "webview2_double.h"
@@ -48,6 +50,10 @@ enum lv2_ui_test_features {
     lv2_ui_test_touch = 2,
     // Each offered feature is offered twice, a decoy first: the later one must win.
     lv2_ui_test_decoys_first = 4,
+    // The options feature with ui:scaleFactor (scale_factor, of type
+    // scale_type), and a URID map that names them unless without_map.
+    lv2_ui_test_scale = 8,
+    lv2_ui_test_scale_without_map = 16,
 };
 
 struct lv2_ui_test_host {
@@ -59,7 +65,13 @@ struct lv2_ui_test_host {
     LV2UI_Touch touch;
     LV2UI_Touch decoy_touch;
     LV2_Feature parent_feature, decoy_parent_feature, touch_feature, decoy_touch_feature, other_feature;
-    const LV2_Feature* features[8];
+    LV2_Feature options_feature, map_feature;
+    const LV2_Feature* features[10];
+    float scale_factor;
+    const char* scale_type;  // a URI; LV2_ATOM__Float is the right one
+    LV2_URID_Map map;
+    std::vector<std::string> mapped;  // URID n names mapped[n - 1]
+    LV2_Options_Option options[2];
 };
 
 int lv2_ui_test_host_start(lv2_ui_test_host* host);

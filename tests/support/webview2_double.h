@@ -61,13 +61,16 @@ struct wv2_double_view {
     int focus_count;
     int closed;
     int handlers_registered;          // web message, navigation and new window handlers held
+    int browser_exit_handlers;        // browser-exited handlers held by the environment
+    int browser_exits_reported;       // calls of that handler
 };
 
 struct wv2_double_api {
     // Forgets every editor seen so far and arms no failure.
     void (*reset)(void);
     void (*fail_at)(int failure);
-    // Whether settings 3 to 6 and controller 4 are offered (they are by default).
+    // Whether settings 3 to 6, controller 4 and environment 5 are offered
+    // (they are by default).
     void (*offer_newer_interfaces)(int offered);
 
     int (*view_count)(void);
@@ -97,6 +100,16 @@ struct wv2_double_api {
     // Calls that reached a slot the double does not implement; the last one's description.
     int (*unexpected_calls)(void);
     const char* (*last_unexpected_call)(void);
+
+    // The browser's end.  By default closing a control ends its browser, and
+    // the environment reports the exit a moment later (where the editor
+    // registered for it, which a runtime without the newer interfaces does
+    // not offer).  While held, a closed control's browser lives on until
+    // end_browser (1 when the report was queued; 0 when the environment is gone).
+    void (*hold_browser_exit)(int held);
+    int (*end_browser)(int view);
+    // Waits until the view's control was closed: 1, or 0 after timeout_ms.
+    int (*await_close)(int view, DWORD timeout_ms);
 };
 
 typedef const wv2_double_api* (*wv2_double_steering_fn)(void);

@@ -112,6 +112,7 @@ struct named_iid {
 static named_iid iids[] = {
     {"IUnknown", L"{00000000-0000-0000-C000-000000000046}", {}},
     {"Environment", L"{B96D755E-0319-4E92-A296-23436F46A1FC}", {}},
+    {"Environment5", L"{319E423D-E0D7-4B8D-9254-AE9475DE9B17}", {}},
     {"Controller", L"{4D00C0D1-9434-4EB6-8078-8697A560334F}", {}},
     {"Controller4", L"{97D418D5-A426-4E49-A151-E1A10F327D9E}", {}},
     {"WebView", L"{76ECEACB-0462-4D94-AC83-423A6793775E}", {}},

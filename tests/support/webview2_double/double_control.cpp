@@ -270,6 +270,7 @@ static HRESULT STDMETHODCALLTYPE controller_close_slot(double_object* self)
 {
     self->instance->view.closed = 1;
     double_control_release_handlers(self->instance);
+    double_control_closed(self->instance);
     return S_OK;
 }
 

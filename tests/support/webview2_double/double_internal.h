@@ -14,7 +14,10 @@ enum {
     slot_invoke = 3,  // every handler's only method
 
     environment_create_controller = 3,
-    environment_slots = 8,
+    // Environment 2 to 4 add four methods; environment 5 the browser's exit.
+    environment5_add_browser_process_exited = 12,
+    environment5_remove_browser_process_exited = 13,
+    environment_slots = 14,
 
     controller_get_is_visible = 3,
     controller_put_is_visible = 4,
@@ -96,6 +99,7 @@ struct double_instance {
     int newer_interfaces;
     void* handlers[3];  // the editor's web message, navigation and new window handlers
     double_object* environment;  // borrowed; a pending controller creation holds a reference
+    void* browser_exit_handler;  // the editor's, held while registered
     double_object* controller;
     double_object* webview;
     double_object* settings;
@@ -135,6 +139,7 @@ enum {
     task_web_message_json,
     task_navigation,
     task_new_window,
+    task_browser_exited,
 };
 int double_post_task(double_instance* instance, int kind, void* handler, const wchar_t* text, HANDLE done,
                      HRESULT* result, BOOL* flag);
@@ -145,3 +150,6 @@ void double_control_release_handlers(double_instance* instance);
 HRESULT double_raise_message(double_instance* instance, const wchar_t* text, int is_json);
 HRESULT double_raise_navigation(double_instance* instance, const wchar_t* uri, BOOL* cancelled);
 HRESULT double_raise_new_window(double_instance* instance, const wchar_t* uri, BOOL* handled);
+// A control was closed: its browser ends, unless the test holds it.
+void double_control_closed(double_instance* instance);
+HRESULT double_report_browser_exit(double_instance* instance);

@@ -20,6 +20,8 @@ static LONG live_objects;
 static LONG client_references;
 static HINSTANCE module;
 static LONG windows_alive;
+static int browser_exit_held;
+static HANDLE control_closed;  // pulsed for every control closed; one handle for the whole run
 
 void double_lock(void)
 {
@@ -93,6 +95,9 @@ static void run_task(double_task* task)
         break;
     case task_new_window:
         hr = double_raise_new_window(instance, task->text, &flag);
+        break;
+    case task_browser_exited:
+        hr = double_report_browser_exit(instance);
         break;
     }
     free(task->text);
@@ -244,6 +249,18 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateCoreWebView2Enviro
     return S_OK;
 }
 
+void double_control_closed(double_instance* instance)
+{
+    if (!browser_exit_held)
+        double_post_task(instance, task_browser_exited, NULL, NULL, NULL, NULL, NULL);
+    SetEvent(control_closed);
+}
+
+static void steer_hold_browser_exit(int held)
+{
+    browser_exit_held = held;
+}
+
 static void steer_reset(void)
 {
     double_lock();
@@ -257,6 +274,7 @@ static void steer_reset(void)
     instance_count = 0;
     armed_failure = wv2_fail_nothing;
     newer_interfaces = 1;
+    browser_exit_held = 0;
     double_unlock();
 }
 
@@ -397,6 +415,26 @@ static int steer_client_references(void)
     return (int)client_references;
 }
 
+static int steer_end_browser(int view)
+{
+    double_instance* instance = instance_at(view);
+    return instance && double_post_task(instance, task_browser_exited, NULL, NULL, NULL, NULL, NULL);
+}
+
+static int steer_await_close(int view, DWORD timeout_ms)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        double_instance* instance = instance_at(view);
+        if (instance && instance->view.closed)
+            return 1;
+        DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= timeout_ms)
+            return 0;
+        WaitForSingleObject(control_closed, timeout_ms - elapsed);
+    }
+}
+
 static const wv2_double_api api = {
     steer_reset,
     steer_fail_at,
@@ -416,6 +454,9 @@ static const wv2_double_api api = {
     steer_client_references,
     double_unexpected_calls,
     double_last_unexpected_call,
+    steer_hold_browser_exit,
+    steer_end_browser,
+    steer_await_close,
 };
 
 extern "C" __declspec(dllexport) const wv2_double_api* wv2_double_steering(void)
@@ -428,7 +469,9 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void*)
     if (reason == DLL_PROCESS_ATTACH) {
         module = instance;
         InitializeCriticalSection(&lock);
+        control_closed = CreateEventW(NULL, FALSE, FALSE, NULL);
     } else if (reason == DLL_PROCESS_DETACH) {
+        CloseHandle(control_closed);
         DeleteCriticalSection(&lock);
     }
     return TRUE;

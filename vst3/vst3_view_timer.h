@@ -1,0 +1,16 @@
+// The plug view's 20 ms timer: a timer of the host's UI thread itself, not
+// of a window, because a window's timer must be set by the thread that owns
+// the window and the view window belongs to the editor's thread.  Its ticks
+// arrive through the host's message loop on the thread that attached the
+// view, which is where editor_idle belongs.
+#pragma once
+
+struct vst3_view;
+
+// Host UI thread; does not block.  0 when the timer runs, -1 when the
+// system refused it.
+int vst3_view_timer_start(vst3_view* v);
+
+// Host UI thread, the one that started it; does not block.  No tick reaches
+// the view afterwards.  Nothing when no timer runs.
+void vst3_view_timer_stop(vst3_view* v);
