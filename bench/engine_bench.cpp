@@ -273,7 +273,8 @@ int main(int argc, char** argv)
         {"bypassed", {50.0f, 50.0f, 50.0f, 100.0f, 100.0f, 1.0f}},
     };
     saved = denormals_flush_begin();
-    std::printf("\nsamples of silence until the engine rests after 1 s at -1 dBFS (blocks of %d; none: not within %d s)\n",
+    std::printf("\nsamples of silence until the engine rests after 1 s at -1 dBFS\n"
+                "(blocks of %d; none: not within %d s)\n",
                 silence_block, silence_limit_seconds);
     std::printf("%-16s", "setting");
     for (int rate : rates)

@@ -232,8 +232,8 @@ static std::vector<silence_case> silence_cases()
         pulse[pulse_at] = 0.5f;
         cases.push_back({"one sample after long silence", fs, pulse, {}, {256, 64, 100}, true, false, pulse_at});
         // Loud again at the end: the controls' glide in silence shows only in what comes after it.
-        cases.push_back({"controls changed during silence", fs, then_loud(silence_of(3.0f, fs), 0.25f, fs), {{40, set_many}},
-                         {256, 128}, true, true, 0});
+        cases.push_back({"controls changed during silence", fs, then_loud(silence_of(3.0f, fs), 0.25f, fs),
+                         {{40, set_many}}, {256, 128}, true, true, 0});
         cases.push_back({"bypass toggled during silence", fs, then_loud(silence_of(3.0f, fs), 0.25f, fs),
                          {{30, bypass_on}, {45, bypass_off}, {46, bypass_on}, {60, bypass_off}}, {256, 13}, true,
                          true, 0});
@@ -282,8 +282,10 @@ TEST(engine_reference_silence, same_bits_through_long_silences)
             for (size_t i = 0; i < in.size(); ++i)
                 ASSERT_EQ(bits_of(fast_out[i]), bits_of(plain_out[i]))
                     << c.what << ", " << c.fs << " Hz, " << encoding_names[encoding] << ", sample " << i;
-            EXPECT_TRUE(rested_before || !c.rests_before) << c.what << ", " << c.fs << " Hz: never rested before the change";
-            EXPECT_TRUE(rested_after || !c.rests_after) << c.what << ", " << c.fs << " Hz: never rested after the change";
+            EXPECT_TRUE(rested_before || !c.rests_before)
+                << c.what << ", " << c.fs << " Hz: never rested before the change";
+            EXPECT_TRUE(rested_after || !c.rests_after)
+                << c.what << ", " << c.fs << " Hz: never rested after the change";
         }
     }
 }
