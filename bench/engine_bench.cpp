@@ -8,9 +8,15 @@
 //     resampler sections as a scalar chain (tests/support/engine_plain.h).
 // "Moving" sweeps Drive, Tone and Heat over their whole range twice a second,
 // setting them before every block, so that their smoothers glide throughout.
+// "Silence" times blocks of digital silence once the engine rests at the
+// fixed point of the zero step (engine_rest.h), against the steady loud
+// block; where no fixed point comes within a minute it times the silence as
+// it is.  Apart from the timing, the samples of silence each rate and a few
+// settings take to come to rest after -1 dBFS input stops.
 // The cases are timed in slices taking turns (slice_timer.h).
 // usage: engine_bench [rounds [sse2|avx|avx2]]; by default the encoding the
 // engine picks, the best this processor runs.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,7 +28,7 @@
 #include "engine_plain.h"
 #include "slice_timer.h"
 
-enum bench_kind { kind_engine, kind_plain, kind_floor };
+enum bench_kind { kind_engine, kind_plain, kind_floor, kind_silent };
 
 struct bench_case {
     bench_kind kind;
@@ -52,6 +58,35 @@ static float sweep_at(int64_t sample, float fs)
     return (float)(u < 0.5 ? 200.0 * u : 200.0 * (1.0 - u));
 }
 
+// -1 dBFS at 997 Hz.
+static float loud_sample(int64_t i, float fs)
+{
+    return (float)(0.89125094 * std::sin(two_pi * 997.0 * (double)i / fs));
+}
+
+static const int silence_block = 256;
+static const int silence_limit_seconds = 60;
+
+// A second of loud input, then blocks of silence until the engine rests:
+// the samples of silence that took, or -1 if it did not rest within the limit.
+static int64_t samples_to_rest(engine& e, float fs)
+{
+    std::vector<float> block(silence_block);
+    for (int64_t i = 0; i < (int64_t)fs; i += silence_block) {
+        for (int j = 0; j < silence_block; ++j)
+            block[j] = loud_sample(i + j, fs);
+        engine_process(e, block.data(), block.data(), silence_block);
+    }
+    for (int64_t done = 0; done < (int64_t)fs * silence_limit_seconds;) {
+        std::fill(block.begin(), block.end(), 0.0f);
+        engine_process(e, block.data(), block.data(), silence_block);
+        done += silence_block;
+        if (engine_resting(e))
+            return done;
+    }
+    return -1;
+}
+
 static void prepare(bench_case& c, int encoding)
 {
     float fs = (float)c.rate;
@@ -61,6 +96,10 @@ static void prepare(bench_case& c, int encoding)
     c.out.assign(c.in.size() * (size_t)c.e.os_factor, 0.0f);
     c.at = 0;
     c.samples = c.blocks_run = c.gliding = 0;
+    if (c.kind == kind_silent) {
+        c.in.assign(c.in.size(), 0.0f);
+        samples_to_rest(c.e, fs);
+    }
     if (c.kind != kind_floor)
         return;
     // The engine's own oversampled signal: input gain, input filters, upsampler.
@@ -167,6 +206,7 @@ int main(int argc, char** argv)
     std::vector<bench_case> cases;
     for (int rate : rates) {
         cases.push_back(bench_case{kind_floor, rate, false, 256, {}, {}, {}, {}, 0, 0, 0, 0, 0.0});
+        cases.push_back(bench_case{kind_silent, rate, false, silence_block, {}, {}, {}, {}, 0, 0, 0, 0, 0.0});
         for (int moving = 0; moving < 2; ++moving) {
             cases.push_back(bench_case{kind_plain, rate, moving != 0, 256, {}, {}, {}, {}, 0, 0, 0, 0, 0.0});
             for (int block : block_sizes)
@@ -211,5 +251,49 @@ int main(int argc, char** argv)
                     find(cases, kind_engine, rate, true, 1024)->best_ns / m256);
     }
     std::printf("\ngliding: the share of moving blocks after which a control was still gliding.\n");
+
+    std::printf("\nsilence, block %d, against the steady loud block %d\n", silence_block, silence_block);
+    std::printf("%-7s %10s %10s %8s %8s\n", "rate", "loud ns", "silent ns", "ratio", "resting");
+    for (int rate : rates) {
+        bench_case* silent = find(cases, kind_silent, rate, false, silence_block);
+        double loud = find(cases, kind_engine, rate, false, silence_block)->best_ns;
+        std::printf("%-7d %10.2f %10.3f %8.4f %8s\n", rate, loud, silent->best_ns, silent->best_ns / loud,
+                    engine_resting(silent->e) ? "yes" : "no");
+    }
+
+    struct setting {
+        const char* name;
+        float values[param_count];
+    };
+    static const setting settings[] = {
+        {"default", {50.0f, 50.0f, 50.0f, 100.0f, 100.0f, 0.0f}},
+        {"drive/heat 100", {100.0f, 50.0f, 100.0f, 100.0f, 100.0f, 0.0f}},
+        {"tone 0", {50.0f, 0.0f, 50.0f, 100.0f, 100.0f, 0.0f}},
+        {"all 0", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+        {"bypassed", {50.0f, 50.0f, 50.0f, 100.0f, 100.0f, 1.0f}},
+    };
+    saved = denormals_flush_begin();
+    std::printf("\nsamples of silence until the engine rests after 1 s at -1 dBFS\n"
+                "(blocks of %d; none: not within %d s)\n",
+                silence_block, silence_limit_seconds);
+    std::printf("%-16s", "setting");
+    for (int rate : rates)
+        std::printf(" %16d", rate);
+    std::printf("\n");
+    for (const setting& s : settings) {
+        std::printf("%-16s", s.name);
+        for (int rate : rates) {
+            engine e;
+            engine_start(e, (float)rate, s.values);
+            e.encoding = encoding;
+            int64_t took = samples_to_rest(e, (float)rate);
+            if (took < 0)
+                std::printf(" %16s", "none");
+            else
+                std::printf(" %9lld %5.2fs", (long long)took, (double)took / rate);
+        }
+        std::printf("\n");
+    }
+    denormals_flush_end(saved);
     return 0;
 }

@@ -192,7 +192,7 @@ __attribute__((noinline, target("avx,prefer-vector-width=128"))) static void pro
     process_runs<avx_encoding>(e, in, out, n);
 }
 
-void engine_process(engine& e, const float* in, float* out, int32_t n)
+static void process_encoded(engine& e, const float* in, float* out, int32_t n)
 {
     switch (e.encoding) {
     case encoding_avx2:
@@ -204,5 +204,67 @@ void engine_process(engine& e, const float* in, float* out, int32_t n)
     default:
         process_runs_sse2(e, in, out, n);
         break;
+    }
+}
+
+static const size_t state_bytes = offsetof(engine, rest);
+
+static bool state_is_rest_state(const engine& e)
+{
+    return rest_bytes_equal((const unsigned char*)&e, e.rest.state, state_bytes);
+}
+
+// The rest is kept only while nothing has touched the state since it was
+// found (a control set, a reset, a new rate) and the floating-point mode is
+// the one it was found under: then each zero sample would give its output.
+// The fixed point is tested on one sample processed alone, and only once
+// two blocks in a row have ended in silence with the same state, so that
+// silence that is still decaying costs no more than a copy per block; a
+// state whose test failed is not tested again while blocks keep ending in it
+// (a cycle whose period divides the block length).
+void engine_process(engine& e, const float* in, float* out, int32_t n)
+{
+    if (n <= 0)
+        return;
+    engine_rest& rest = e.rest;
+    if (rest.resting && (rest.csr != rest_csr_now() || !state_is_rest_state(e)))
+        rest.resting = false;
+    if (!rest.resting && rest.repeated && bits_of(in[0]) == 0 && state_is_rest_state(e)) {
+        process_encoded(e, in, out, 1);
+        if (state_is_rest_state(e)) {
+            rest.resting = true;
+            rest.output = out[0];
+            rest.csr = rest_csr_now();
+        } else {
+            rest.refuted = true;
+        }
+        ++in;
+        ++out;
+        --n;
+    }
+    rest.repeated = false;
+    if (rest.resting) {
+        int32_t silent = rest_silent_samples(in, n);
+        for (int32_t i = 0; i < silent; ++i)
+            out[i] = rest.output;
+        in += silent;
+        out += silent;
+        n -= silent;
+        if (n == 0)
+            return;
+        rest.resting = false;
+    }
+    if (n == 0)
+        return;
+    // Read before the block overwrites it in place.
+    bool ends_silent = bits_of(in[n - 1]) == 0;
+    process_encoded(e, in, out, n);
+    if (ends_silent) {
+        if (state_is_rest_state(e)) {
+            rest.repeated = !rest.refuted;
+        } else {
+            rest_bytes_copy(rest.state, (const unsigned char*)&e, state_bytes);
+            rest.refuted = false;
+        }
     }
 }

@@ -3,9 +3,11 @@
 // A plain record without pointers or heap memory; not thread-safe.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "clipper_stage.h"
+#include "engine_rest.h"
 #include "highpass1.h"
 #include "param_smoother.h"
 #include "param_table.h"
@@ -31,13 +33,25 @@ struct engine {
     param_smoother volume;
     param_smoother bypass;      // weight of the processed signal
     int32_t os_factor;
-    float os_buffer[engine_os_buffer_length];  // a run of host samples, oversampled
     float values[param_count];  // last plain value applied per parameter
     float sample_rate;
     // The build of the loops to run, a cpu_encoding (cpu_features.h): the
     // best the processor runs.  The same bits whichever.
     int32_t encoding;
+    // Everything above is the state that the rest test compares; below, what
+    // no sample hands to the next.
+    engine_rest rest;
+    float os_buffer[engine_os_buffer_length];  // a run of host samples, oversampled
 };
+
+static_assert(offsetof(engine, rest) <= engine_state_room, "engine_rest has no room for the engine's state");
+
+// Whether the engine rests in silence: the zero samples it is given cost a
+// copy of the output, not the stages (engine_rest.h).
+static inline bool engine_resting(const engine& e)
+{
+    return e.rest.resting;
+}
 
 // What the engine makes of one input sample.  A sample that is no number
 // (NaN, an infinity) is heard as silence, and any other is limited to 2^20

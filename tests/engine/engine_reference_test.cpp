@@ -140,6 +140,156 @@ TEST_P(engine_reference, same_bits_as_the_plain_definition)
     denormals_flush_end(saved);
 }
 
+// Long silences.  Once the engine's whole state is a fixed point of the
+// zero step it writes that point's output instead of running the stages
+// (engine_rest.h); it must leave that rest at the first sample that is not
+// silence, at a control change and when the floating-point mode changes,
+// and give the plain definition's bits throughout.  Where the cases expect
+// the rest, they also check that the engine took it, so that the skip is
+// tested and not merely never taken.
+//
+// With flush-to-zero, silence after loud input reaches a fixed point at
+// 96 kHz; at 44.1, 48 and 192 kHz the last bits cycle instead (the
+// upsampler's last section at the flush threshold, the clipper at 192 kHz),
+// so there the engine must keep processing, and the cases check the bits.
+
+static std::vector<float> silence_of(float seconds, float fs)
+{
+    return std::vector<float>((size_t)(seconds * fs), 0.0f);
+}
+
+// -1 dBFS at 997 Hz appended to v.
+static std::vector<float> then_loud(std::vector<float> v, float seconds, float fs)
+{
+    for (size_t i = 0; i < (size_t)(seconds * fs); ++i)
+        v.push_back((float)(0.89125094 * std::sin(two_pi * 997.0 * (double)i / fs)));
+    return v;
+}
+
+// Half a second loud, then silence.
+static std::vector<float> loud_then_silence(float seconds, float fs)
+{
+    std::vector<float> v = then_loud({}, 0.5f, fs), rest = silence_of(seconds, fs);
+    v.insert(v.end(), rest.begin(), rest.end());
+    return v;
+}
+
+// A control event at one block, the same for both engines.
+struct silence_event {
+    int block;
+    void (*apply)(engine&);
+};
+
+static void set_many(engine& e)
+{
+    engine_set_parameter(e, param_drive, 90.0f);
+    engine_set_parameter(e, param_tone, 20.0f);
+    engine_set_parameter(e, param_heat, 10.0f);
+    engine_set_parameter(e, param_mix, 30.0f);
+    engine_set_parameter(e, param_volume, 150.0f);
+}
+
+static void bypass_on(engine& e)
+{
+    engine_set_parameter(e, param_bypass, 1.0f);
+}
+
+static void bypass_off(engine& e)
+{
+    engine_set_parameter(e, param_bypass, 0.0f);
+}
+
+// Applied once per event, for the engine under test only: the mode is the
+// processor's, shared by both engines from then on.
+static void keep_denormals(engine&)
+{
+    _mm_setcsr(_mm_getcsr() & ~(unsigned)mxcsr_denormal_bits);
+}
+
+struct silence_case {
+    const char* what;
+    float fs;
+    std::vector<float> in;
+    std::vector<silence_event> events;
+    std::vector<int> block_sizes;
+    // Where the engine must be resting at least once: before the first
+    // event (or the first non-zero sample after silence, at pulse_at) and
+    // after the last.
+    bool rests_before, rests_after;
+    size_t pulse_at;
+};
+
+static std::vector<silence_case> silence_cases()
+{
+    std::vector<silence_case> cases;
+    for (float fs : {44100.0f, 48000.0f, 96000.0f, 192000.0f}) {
+        cases.push_back({"silence from the start", fs, silence_of(1.0f, fs), {}, {256, 1, 77, 512}, true, true, 0});
+        // 9.5 s: the 96 kHz rest begins after about 8.4 s of silence.
+        cases.push_back({"silence after loud input", fs, loud_then_silence(9.5f, fs), {}, {256, 1000, 31}, false,
+                         fs == 96000.0f, 0});
+        std::vector<float> pulse = silence_of(1.0f, fs);
+        size_t pulse_at = pulse.size() / 2 + 3;
+        pulse[pulse_at] = 0.5f;
+        cases.push_back({"one sample after long silence", fs, pulse, {}, {256, 64, 100}, true, false, pulse_at});
+        // Loud again at the end: the controls' glide in silence shows only in what comes after it.
+        cases.push_back({"controls changed during silence", fs, then_loud(silence_of(3.0f, fs), 0.25f, fs),
+                         {{40, set_many}}, {256, 128}, true, true, 0});
+        cases.push_back({"bypass toggled during silence", fs, then_loud(silence_of(3.0f, fs), 0.25f, fs),
+                         {{30, bypass_on}, {45, bypass_off}, {46, bypass_on}, {60, bypass_off}}, {256, 13}, true,
+                         true, 0});
+    }
+    // The fixed point was found with denormals flushed: kept, they may make
+    // the zero step move it.
+    cases.push_back({"denormals kept after the rest", 96000.0f, loud_then_silence(9.5f, 96000.0f),
+                     {{3600, keep_denormals}}, {256}, true, false, 0});
+    return cases;
+}
+
+TEST(engine_reference_silence, same_bits_through_long_silences)
+{
+    static const char* const encoding_names[] = {"SSE2", "AVX", "AVX2"};
+    for (const silence_case& c : silence_cases()) {
+        const std::vector<float>& in = c.in;
+        for (int encoding = encoding_sse2; encoding <= cpu_best_encoding(); ++encoding) {
+            unsigned saved = denormals_flush_begin();
+            engine fast, plain;
+            engine_start(fast, c.fs);
+            fast.encoding = encoding;
+            plain = fast;
+            std::vector<float> fast_out(in.size()), plain_out(in.size());
+            int first_event = c.events.empty() ? -1 : c.events.front().block;
+            int last_event = c.events.empty() ? -1 : c.events.back().block;
+            bool rested_before = false, rested_after = false;
+            size_t done = 0;
+            for (int block = 0; done < in.size(); ++block) {
+                size_t n = std::min(in.size() - done, (size_t)c.block_sizes[(size_t)block % c.block_sizes.size()]);
+                for (const silence_event& ev : c.events) {
+                    if (ev.block == block) {
+                        ev.apply(fast);
+                        if (ev.apply != keep_denormals)
+                            ev.apply(plain);
+                    }
+                }
+                engine_process(fast, &in[done], &fast_out[done], (int32_t)n);
+                plain_process(plain, &in[done], &plain_out[done], (int)n);
+                done += n;
+                bool before = c.pulse_at != 0 ? done <= c.pulse_at : first_event < 0 || block < first_event;
+                bool after = c.pulse_at != 0 ? done > c.pulse_at : block >= last_event;
+                rested_before = rested_before || (before && engine_resting(fast));
+                rested_after = rested_after || (after && engine_resting(fast));
+            }
+            denormals_flush_end(saved);
+            for (size_t i = 0; i < in.size(); ++i)
+                ASSERT_EQ(bits_of(fast_out[i]), bits_of(plain_out[i]))
+                    << c.what << ", " << c.fs << " Hz, " << encoding_names[encoding] << ", sample " << i;
+            EXPECT_TRUE(rested_before || !c.rests_before)
+                << c.what << ", " << c.fs << " Hz: never rested before the change";
+            EXPECT_TRUE(rested_after || !c.rests_after)
+                << c.what << ", " << c.fs << " Hz: never rested after the change";
+        }
+    }
+}
+
 // Every oversampling factor: 16, 8, 4 (twice), 3, 2 and 1.
 INSTANTIATE_TEST_SUITE_P(rates, engine_reference,
                          ::testing::Values(8000.0f, 22050.0f, 44100.0f, 48000.0f, 58800.0f, 96000.0f, 192000.0f));
