@@ -176,6 +176,8 @@ TEST(lv2_real_hosts, lv2apply_renders_what_the_engine_renders)
         command_result r = run_command(host_environment() + "lv2apply -i " + dir + "/in.wav -o " + dir +
                                        "/out.wav" + controls + " " VMO_LV2_PLUGIN_URI);
         ASSERT_EQ(r.status, 0) << c.name << ": " << r.output;
+        // lv2apply offers no URID map, which is optional: a healthy run says nothing.
+        EXPECT_EQ(r.output, "") << c.name;
         std::vector<float> rendered;
         uint32_t rendered_rate = 0;
         ASSERT_TRUE(wav_read(dir + "/out.wav", &rendered, &rendered_rate)) << c.name;
@@ -210,7 +212,7 @@ TEST(lv2_real_hosts, lv2proc_renders_what_the_engine_renders)
     command_result r = run_command(host_environment() + "lv2proc -i " + dir + "/in.wav -o " + dir + "/out.wav" +
                                    controls + " -c enabled:1 " VMO_LV2_PLUGIN_URI);
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.output.find("clipping"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output, "");
     std::vector<float> rendered;
     uint32_t rendered_rate = 0;
     ASSERT_TRUE(wav_read(dir + "/out.wav", &rendered, &rendered_rate));

@@ -1,0 +1,67 @@
+#!/bin/sh
+# jalv, a real host, started as a new user would, headless on JACK's dummy
+# driver: it restores the fresh instance's port values as a state that holds
+# no property of ours, which is no failure, so its output carries no error
+# and nothing of ours at all.
+# usage: jalv_log_test.sh BUNDLES_DIR
+set -eu
+# lilv takes only absolute bundle paths.
+bundles=$(cd "$1" && pwd)
+uri=urn:morvo-phonics:vellomarquin-overdrive
+
+work=$(mktemp -d)
+export HOME="$work/home" LV2_PATH="$bundles"
+export JACK_DEFAULT_SERVER="vmo-jalv-log-$$" JACK_NO_AUDIO_RESERVATION=1
+mkdir -p "$HOME"
+jackd_pid=""
+jalv_pid=""
+
+fail() {
+  echo "jalv_log_test: $*" >&2
+  echo "--- jalv's output:" >&2
+  cat "$work/jalv.log" >&2 || true
+  exit 1
+}
+
+cleanup() {
+  set +e
+  exec 3>&- 2>/dev/null
+  [ -n "$jalv_pid" ] && kill "$jalv_pid" 2>/dev/null && wait "$jalv_pid"
+  [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null && wait "$jackd_pid"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# wait_for SECONDS COMMAND...: a guard against a hang, not a measure of speed.
+wait_for() {
+  tenths=$(($1 * 10))
+  shift
+  while ! "$@" >/dev/null 2>&1; do
+    tenths=$((tenths - 1))
+    [ "$tenths" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+jackd --no-realtime -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+jackd_pid=$!
+wait_for 30 jack_lsp || fail "jackd did not start"
+
+# jalv reads its commands from standard input and ends at its end; its
+# output goes out line by line, so the controls show as soon as it lists them.
+mkfifo "$work/commands"
+stdbuf -oL jalv "$uri" <"$work/commands" >"$work/jalv.log" 2>&1 &
+jalv_pid=$!
+exec 3>"$work/commands"
+# The controls are listed once the instance is made, its state restored and
+# its ports connected; the last one listed is "enabled".
+wait_for 60 grep -q "^enabled = " "$work/jalv.log" || fail "jalv did not list the plug-in's controls"
+exec 3>&-
+wait "$jalv_pid" || fail "jalv ended with status $?"
+jalv_pid=""
+
+grep -q "^Plugin: *$uri\$" "$work/jalv.log" || fail "jalv did not run the plug-in"
+if grep -qi "error\|warning\|$uri#" "$work/jalv.log"; then
+  fail "an error, a warning or a message of ours in jalv's output"
+fi
+echo "jalv_log_test: jalv ran the plug-in and printed no error"
