@@ -2,6 +2,8 @@
 // and lv2bench, Debian's lv2proc, and the LV2 project's own data validator.
 // The Windows bundle's data, which also declares the editor, is written here
 // by the same writer and checked by the same tools.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -108,6 +110,58 @@ TEST(lv2_real_hosts, every_control_port_has_a_comment)
     EXPECT_EQ(comments, (size_t)param_count) << r.output;
     for (const char* words : {"percent from 0 to 100", "0 to 200", "unity gain", "effect on"})
         EXPECT_NE(r.output.find(words), std::string::npos) << words;
+}
+
+// The peak level in dBFS of what lv2apply renders from
+// a -18 dBFS 1 kHz sine with the given controls, once the controls' glides
+// and the filters have settled (after 0.5 s).
+static double rendered_peak_dbfs(const std::string& dir, const std::string& controls)
+{
+    const uint32_t rate = 48000;
+    std::vector<float> sine(rate);
+    for (uint32_t i = 0; i < rate; ++i)
+        sine[i] = (float)(std::pow(10.0, -18.0 / 20.0) * std::sin(2.0 * M_PI * 1000.0 * i / rate));
+    if (!wav_write(dir + "/sine.wav", sine, rate))
+        return NAN;
+    command_result r = run_command(host_environment() + "lv2apply -i " + dir + "/sine.wav -o " + dir +
+                                   "/level.wav" + controls + " " VMO_LV2_PLUGIN_URI);
+    std::vector<float> out;
+    uint32_t out_rate = 0;
+    if (r.status != 0 || !wav_read(dir + "/level.wav", &out, &out_rate) || out.size() != sine.size())
+        return NAN;
+    float peak = 0.0f;
+    for (size_t i = rate / 2; i < out.size(); ++i)
+        peak = std::max(peak, std::fabs(out[i]));
+    return 20.0 * std::log10(peak);
+}
+
+// The figures the control descriptions give are what the plug-in does: each
+// level, measured through lv2apply, appears in the description as written.
+TEST(lv2_real_hosts, the_control_descriptions_state_measured_levels)
+{
+    command_result ttl = run_command("cat " VMO_LV2_BUNDLE_DIR "/" VMO_LV2_NAME ".ttl");
+    ASSERT_EQ(ttl.status, 0);
+    std::string dir = temp_dir();
+    double bypassed = rendered_peak_dbfs(dir, " -c enabled 0");
+    double mix_0 = rendered_peak_dbfs(dir, " -c mix 0");
+    char text[64];
+    struct stated_level {
+        const char* format;  // how the description writes the figure
+        double value;
+    };
+    const stated_level levels[] = {
+        {"at %.1f dBFS with the effect off", bypassed},
+        {"comes out at %.1f dBFS", mix_0},
+        {"makeup gain of %+.1f dB", mix_0 - bypassed},
+        {"50 is %.0f dB", rendered_peak_dbfs(dir, " -c mix 0 -c volume 50") - mix_0},
+        {"200 is %+.0f dB", rendered_peak_dbfs(dir, " -c mix 0 -c volume 200") - mix_0},
+        {"10 is %.1f dB", rendered_peak_dbfs(dir, " -c mix 0 -c volume 10") - mix_0},
+    };
+    for (const stated_level& level : levels) {
+        snprintf(text, sizeof text, level.format, level.value);
+        EXPECT_NE(ttl.output.find(text), std::string::npos) << text;
+    }
+    run_command("rm -rf " + dir);
 }
 
 TEST(lv2_real_hosts, lv2info_accepts_the_bundle_and_sees_its_x11_ui)
