@@ -6,6 +6,7 @@
 # quitting leaves no process or temporary folder of the editor behind.
 # usage: jalv_editor_test.sh BUNDLES_DIR SCREENSHOT.png    (needs an X display)
 set -eu
+. "$(dirname "$0")/jalv_session.sh"
 bundles=$1
 shot=$2
 uri=urn:morvo-phonics:vellomarquin-overdrive
@@ -16,7 +17,6 @@ knob_y=155
 
 work=$(mktemp -d)
 export HOME="$work/home" LV2_PATH="$bundles"
-export JACK_DEFAULT_SERVER="vmo-jalv-$$" JACK_NO_AUDIO_RESERVATION=1
 # Only jalv, and so the editor it starts, gets this TMPDIR.
 editor_tmpdir="$work/tmp"
 mkdir -p "$HOME" "$editor_tmpdir" "$(dirname "$shot")"
@@ -56,17 +56,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# wait_for SECONDS COMMAND...: a guard against a hang, not a measure of speed.
-wait_for() {
-  tenths=$(($1 * 10))
-  shift
-  while ! "$@" >/dev/null 2>&1; do
-    tenths=$((tenths - 1))
-    [ "$tenths" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
-
 # Processes of the editor: the helper and the browser's processes all carry
 # the editor's TMPDIR.
 editor_processes() {
@@ -79,9 +68,7 @@ not_blank() {
   [ "$colours" -gt 50 ]
 }
 
-jackd --no-realtime -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-jackd_pid=$!
-wait_for 30 jack_lsp || fail "jackd did not start"
+start_jackd "$work"
 
 TMPDIR="$editor_tmpdir" jalv.gtk3 "$uri" >"$work/jalv.log" 2>&1 &
 jalv_pid=$!

@@ -5,13 +5,13 @@
 # and nothing of ours at all.
 # usage: jalv_log_test.sh BUNDLES_DIR
 set -eu
+. "$(dirname "$0")/jalv_session.sh"
 # lilv takes only absolute bundle paths.
 bundles=$(cd "$1" && pwd)
 uri=urn:morvo-phonics:vellomarquin-overdrive
 
 work=$(mktemp -d)
 export HOME="$work/home" LV2_PATH="$bundles"
-export JACK_DEFAULT_SERVER="vmo-jalv-log-$$" JACK_NO_AUDIO_RESERVATION=1
 mkdir -p "$HOME"
 jackd_pid=""
 jalv_pid=""
@@ -32,20 +32,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# wait_for SECONDS COMMAND...: a guard against a hang, not a measure of speed.
-wait_for() {
-  tenths=$(($1 * 10))
-  shift
-  while ! "$@" >/dev/null 2>&1; do
-    tenths=$((tenths - 1))
-    [ "$tenths" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
-
-jackd --no-realtime -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-jackd_pid=$!
-wait_for 30 jack_lsp || fail "jackd did not start"
+start_jackd "$work"
 
 # jalv reads its commands from standard input and ends at its end; its
 # output goes out line by line, so the controls show as soon as it lists them.

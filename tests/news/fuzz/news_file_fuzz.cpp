@@ -11,33 +11,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "news_data_home.h"
 #include "news_file.h"
+#include "news_fuzz_world.h"
 #include "news_messages.h"
-#include "socket_editor.h"
 
 static const char* const news_name[] = {"kesta-news"};
-
-struct fuzz_world {
-    news_data_home home;
-    std::string path;
-    socket_editor page;
-};
-
-static fuzz_world& world()
-{
-    static fuzz_world w;
-    static bool made = false;
-    if (!made) {
-        w.home = news_data_home_create();
-        w.path = w.home.base + "/kesta-news";
-        editor_page_callbacks none = {};
-        if (!socket_editor_open(&w.page, none))
-            abort();
-        made = true;
-    }
-    return w;
-}
 
 static void put_file(const std::string& path, const uint8_t* data, size_t size)
 {
@@ -71,9 +49,10 @@ static bool is_ascii(const std::string& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz_world& w = world();
+    news_fuzz_world& w = news_fuzz_world_get();
     socket_editor_reset(&w.page);
-    put_file(w.path, data, size);
+    const std::string path = w.home.base + "/kesta-news";
+    put_file(path, data, size);
 
     // The text as the reader should give it: CR LF as LF, ending at a NUL.
     std::string expected;
@@ -99,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     char* stored = nullptr;
     news_sync_result result = news_sync_file(nullptr, "kesta-news", payload.c_str(), &stored);
     if (expected.empty() || tagged) {
-        if (result != news_sync_written || stored || file_bytes(w.path) != "a\r\nb")
+        if (result != news_sync_written || stored || file_bytes(path) != "a\r\nb")
             abort();
     } else if (result != news_sync_conflict || !stored || expected != stored) {
         abort();

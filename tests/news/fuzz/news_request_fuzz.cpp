@@ -11,28 +11,8 @@
 #include <ftw.h>
 #include <string>
 
-#include "news_data_home.h"
+#include "news_fuzz_world.h"
 #include "news_messages.h"
-#include "socket_editor.h"
-
-struct fuzz_world {
-    news_data_home home;
-    socket_editor page;
-};
-
-static fuzz_world& world()
-{
-    static fuzz_world w;
-    static bool made = false;
-    if (!made) {
-        w.home = news_data_home_create();
-        editor_page_callbacks none = {};
-        if (!socket_editor_open(&w.page, none))
-            abort();
-        made = true;
-    }
-    return w;
-}
 
 // The one entry of folder, which must hold exactly that one.
 static void check_only_entry(const std::string& folder, const char* name)
@@ -64,7 +44,7 @@ static int remove_checked(const char* path, const struct stat*, int type, struct
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz_world& w = world();
+    news_fuzz_world& w = news_fuzz_world_get();
     socket_editor_reset(&w.page);
     std::string requests((const char*)data, size);
     for (size_t start = 0; start <= requests.size();) {
