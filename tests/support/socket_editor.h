@@ -17,14 +17,21 @@ struct socket_editor {
     int page_end;  // the helper's end of the channel
 };
 
-// Null fields in callbacks are allowed; every other call of the editor
-// works as with a running helper. False when the socket pair fails.
+// The callbacks are what dispatching the page's messages calls (a caller
+// that never runs editor_idle may leave them empty); every call of the
+// editor works as with a running helper. False when the socket pair or
+// memory fails.
 static inline bool socket_editor_open(socket_editor* s, const editor_page_callbacks& callbacks)
 {
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return false;
     s->e = (editor*)calloc(1, sizeof(editor));
+    if (!s->e) {
+        close(ends[0]);
+        close(ends[1]);
+        return false;
+    }
     s->e->helper.pidfd = -1;
     s->e->helper.channel = ends[0];
     s->e->page_callbacks = callbacks;
