@@ -23,13 +23,6 @@ mkdir -p "$HOME" "$editor_tmpdir" "$(dirname "$shot")"
 jackd_pid=""
 jalv_pid=""
 
-fail() {
-  echo "jalv_editor_test: $*" >&2
-  echo "--- jalv's output:" >&2
-  cat "$work/jalv.log" >&2 || true
-  exit 1
-}
-
 # Whether a child of ours still runs (a zombie does not).
 running() {
   state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)

@@ -16,13 +16,6 @@ mkdir -p "$HOME"
 jackd_pid=""
 jalv_pid=""
 
-fail() {
-  echo "jalv_log_test: $*" >&2
-  echo "--- jalv's output:" >&2
-  cat "$work/jalv.log" >&2 || true
-  exit 1
-}
-
 cleanup() {
   set +e
   exec 3>&- 2>/dev/null

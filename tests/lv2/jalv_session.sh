@@ -1,5 +1,14 @@
-# Sourced by the jalv tests: a guard for waiting on a condition, and a JACK
-# server of this run's own on the dummy driver for jalv to connect to.
+# Sourced by the jalv tests: how a test fails, a guard for waiting on a
+# condition, and a JACK server of this run's own on the dummy driver for
+# jalv to connect to. The test keeps jalv's output in $work/jalv.log.
+
+# fail MESSAGE: ends the test with the message and jalv's output.
+fail() {
+  echo "$(basename "$0" .sh): $*" >&2
+  echo "--- jalv's output:" >&2
+  cat "$work/jalv.log" >&2 || true
+  exit 1
+}
 
 # wait_for SECONDS COMMAND...: a guard against a hang, not a measure of speed.
 wait_for() {
