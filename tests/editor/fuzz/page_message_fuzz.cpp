@@ -8,17 +8,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <sys/socket.h>
+#include <vector>
 
 #include "socket_editor.h"
 
 static const uint32_t control_count = 6;
 static float page_values[control_count];
 
-struct dispatch_tally {
-    size_t handled;  // "m" messages given to the handler
-};
-static dispatch_tally tally;
+// What the handler was given, in order.
+static std::vector<std::string> handled;
 
 static void check_edit(void*, uint32_t index, float value)
 {
@@ -26,12 +26,9 @@ static void check_edit(void*, uint32_t index, float value)
         abort();
 }
 
-static void count_message(editor*, const char* text)
+static void keep_message(editor*, const char* text)
 {
-    // The payload ends within the message it came from.
-    if (strlen(text) > 16384)
-        abort();
-    ++tally.handled;
+    handled.push_back(text);
 }
 
 static socket_editor* channel()
@@ -39,7 +36,7 @@ static socket_editor* channel()
     static socket_editor s;
     static bool opened = false;
     if (!opened) {
-        editor_page_callbacks callbacks = {nullptr, check_edit, check_edit, check_edit, count_message,
+        editor_page_callbacks callbacks = {nullptr, check_edit, check_edit, check_edit, keep_message,
                                            page_values, control_count};
         if (!socket_editor_open(&s, callbacks))
             abort();
@@ -52,25 +49,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     socket_editor* s = channel();
     socket_editor_reset(s);
-    tally = {0};
+    handled.clear();
     if (size > 0 && send(s->page_end, data, size, MSG_NOSIGNAL) != (ssize_t)size)
         abort();
 
-    // What the dispatcher should see: whole messages, and the "g" and "m" ones.
-    size_t gets = 0, messages = 0, unfinished = 0;
+    // What the dispatcher should see: whole messages; of the "m" ones the
+    // text after the tag and its space.
+    size_t gets = 0, unfinished = 0;
+    std::vector<std::string> messages;
     for (size_t start = 0; start < size;) {
         const uint8_t* end = (const uint8_t*)memchr(data + start, 0, size - start);
         if (!end) {
             unfinished = size - start;
             break;
         }
+        size_t length = (size_t)(end - data) - start;
         gets += data[start] == 'g';
-        messages += data[start] == 'm';
+        if (data[start] == 'm')
+            messages.push_back(length > 1 ? std::string((const char*)data + start + 2, length - 2) : "");
         start = (size_t)(end - data) + 1;
     }
 
     editor_idle(s->e);
-    if (!editor_is_alive(s->e) || tally.handled != messages || s->e->incoming.length != unfinished)
+    if (!editor_is_alive(s->e) || handled != messages || s->e->incoming.length != unfinished)
         abort();
     // Each value goes out as "s <index> <bits>" in 19 characters and a NUL.
     if (socket_editor_take(s).size() != gets * control_count * 20)
