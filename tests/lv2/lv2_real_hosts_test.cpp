@@ -112,15 +112,15 @@ TEST(lv2_real_hosts, every_control_port_has_a_comment)
         EXPECT_NE(r.output.find(words), std::string::npos) << words;
 }
 
-// The peak level in dBFS of what lv2apply renders from
-// a -18 dBFS 1 kHz sine with the given controls, once the controls' glides
-// and the filters have settled (after 0.5 s).
-static double rendered_peak_dbfs(const std::string& dir, const std::string& controls)
+// The level in dBFS of the hz component of what lv2apply renders from a
+// sine of hz at input_dbfs with the given controls, measured over the second
+// half of a second, once the controls' glides and the filters have settled.
+static double rendered_level_dbfs(const std::string& dir, const std::string& controls, int hz, double input_dbfs)
 {
     const uint32_t rate = 48000;
     std::vector<float> sine(rate);
     for (uint32_t i = 0; i < rate; ++i)
-        sine[i] = (float)(std::pow(10.0, -18.0 / 20.0) * std::sin(2.0 * M_PI * 1000.0 * i / rate));
+        sine[i] = (float)(std::pow(10.0, input_dbfs / 20.0) * std::sin(2.0 * M_PI * hz * i / rate));
     if (!wav_write(dir + "/sine.wav", sine, rate))
         return NAN;
     command_result r = run_command(host_environment() + "lv2apply -i " + dir + "/sine.wav -o " + dir +
@@ -129,10 +129,13 @@ static double rendered_peak_dbfs(const std::string& dir, const std::string& cont
     uint32_t out_rate = 0;
     if (r.status != 0 || !wav_read(dir + "/level.wav", &out, &out_rate) || out.size() != sine.size())
         return NAN;
-    float peak = 0.0f;
-    for (size_t i = rate / 2; i < out.size(); ++i)
-        peak = std::max(peak, std::fabs(out[i]));
-    return 20.0 * std::log10(peak);
+    // Half a second holds a whole number of periods of every hz used here.
+    double re = 0.0, im = 0.0;
+    for (uint32_t i = rate / 2; i < rate; ++i) {
+        re += out[i] * std::cos(2.0 * M_PI * hz * i / rate);
+        im += out[i] * std::sin(2.0 * M_PI * hz * i / rate);
+    }
+    return 20.0 * std::log10(2.0 * std::hypot(re, im) / (rate / 2));
 }
 
 // The figures the control descriptions give are what the plug-in does: each
@@ -142,9 +145,11 @@ TEST(lv2_real_hosts, the_control_descriptions_state_measured_levels)
     command_result ttl = run_command("cat " VMO_LV2_BUNDLE_DIR "/" VMO_LV2_NAME ".ttl");
     ASSERT_EQ(ttl.status, 0);
     std::string dir = temp_dir();
-    double bypassed = rendered_peak_dbfs(dir, " -c enabled 0");
-    double mix_0 = rendered_peak_dbfs(dir, " -c mix 0");
-    char text[64];
+    auto level = [&](const char* controls, int hz, double input_dbfs) {
+        return rendered_level_dbfs(dir, controls, hz, input_dbfs);
+    };
+    double bypassed = level(" -c enabled 0", 1000, -18.0);
+    double mix_0 = level(" -c mix 0", 1000, -18.0);
     struct stated_level {
         const char* format;  // how the description writes the figure
         double value;
@@ -153,12 +158,15 @@ TEST(lv2_real_hosts, the_control_descriptions_state_measured_levels)
         {"at %.1f dBFS with the effect off", bypassed},
         {"comes out at %.1f dBFS", mix_0},
         {"makeup gain of %+.1f dB", mix_0 - bypassed},
-        {"50 is %.0f dB", rendered_peak_dbfs(dir, " -c mix 0 -c volume 50") - mix_0},
-        {"200 is %+.0f dB", rendered_peak_dbfs(dir, " -c mix 0 -c volume 200") - mix_0},
-        {"10 is %.1f dB", rendered_peak_dbfs(dir, " -c mix 0 -c volume 10") - mix_0},
+        {"50 is %.0f dB", level(" -c mix 0 -c volume 50", 1000, -18.0) - mix_0},
+        {"200 is %+.0f dB", level(" -c mix 0 -c volume 200", 1000, -18.0) - mix_0},
+        {"10 is %.1f dB", level(" -c mix 0 -c volume 10", 1000, -18.0) - mix_0},
+        {"comes out %.1f dB quieter at 100", level(" -c heat 0", 220, -1.0) - level(" -c heat 100", 220, -1.0)},
+        {"4 kHz rises by %.0f dB", level(" -c tone 100", 4000, -100.0) - level(" -c tone 0", 4000, -100.0)},
     };
-    for (const stated_level& level : levels) {
-        snprintf(text, sizeof text, level.format, level.value);
+    char text[64];
+    for (const stated_level& stated : levels) {
+        snprintf(text, sizeof text, stated.format, stated.value);
         EXPECT_NE(ttl.output.find(text), std::string::npos) << text;
     }
     run_command("rm -rf " + dir);
