@@ -14,7 +14,7 @@
 #include "news_fuzz_world.h"
 #include "news_messages.h"
 
-// The one entry of folder, which must hold exactly that one.
+// Aborts when folder holds anything but name.
 static void check_only_entry(const std::string& folder, const char* name)
 {
     DIR* dir = opendir(folder.c_str());
