@@ -85,23 +85,35 @@ bench: deps
 	cmake --build $(BENCH)-windows -j $(JOBS) --target editor_bench vst3_view_bench vst3_bench
 	scripts/run-windows-tests.sh $(BENCH)-windows -R '^(editor_bench|vst3_view_bench|vst3_bench)$$' --verbose
 
-# The state parsers under libFuzzer (clang, address and undefined-behaviour
-# sanitizers): `make fuzz` runs each target FUZZ_SECONDS, `make test` runs
-# each FUZZ_TEST_SECONDS.  Seeds are written afresh by our own save; what a
+# Every reader of outside bytes under libFuzzer (clang, address and
+# undefined-behaviour sanitizers): the state parsers, the news files and
+# requests, the page's messages. `make fuzz` runs each target FUZZ_SECONDS,
+# `make test` runs each FUZZ_TEST_SECONDS.  The state seeds are written
+# afresh by our own save, the others are kept beside their targets; what a
 # run discovers stays in $(FUZZ)/corpus, a crashing input in $(FUZZ)/artifacts.
+# Each entry: the target's folder under tests/, its name, its seeds.
+FUZZ_TARGETS := \
+  state/fuzz:kv_map_from_tar:$(FUZZ)/seeds/tar \
+  state/fuzz:kv_map_from_records:$(FUZZ)/seeds/records \
+  state/fuzz:plugin_state_restore:$(FUZZ)/seeds/restore \
+  news/fuzz:news_file:tests/news/fuzz/seeds/news_file \
+  news/fuzz:news_request:tests/news/fuzz/seeds/news_request \
+  editor/fuzz:page_message:tests/editor/fuzz/seeds/page_message
+
 fuzz-build: deps
 	cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVMO_FUZZ=ON -DVMO_TESTS=OFF
-	cmake --build $(FUZZ) -j $(JOBS) --target state_fuzz_seeds kv_map_from_tar_fuzz kv_map_from_records_fuzz plugin_state_restore_fuzz
+	cmake --build $(FUZZ) -j $(JOBS) --target state_fuzz_seeds \
+	  $(foreach entry,$(FUZZ_TARGETS),$(word 2,$(subst :, ,$(entry)))_fuzz)
 	$(FUZZ)/tests/state/fuzz/state_fuzz_seeds $(FUZZ)/seeds
 
 # $(1): seconds per target.  Each target's log is shown whole when it fails.
 define run_fuzzers
 	@mkdir -p $(FUZZ)/artifacts
-	@set -e; for pair in kv_map_from_tar:tar kv_map_from_records:records plugin_state_restore:restore; do \
-	  target=$${pair%%:*}; seeds=$${pair#*:}; log=$(FUZZ)/$$target.log; \
-	  mkdir -p $(FUZZ)/corpus/$$target; \
-	  if ! $(FUZZ)/tests/state/fuzz/$${target}_fuzz -max_total_time=$(1) -max_len=16384 -print_final_stats=1 \
-	      -artifact_prefix=$(FUZZ)/artifacts/$$target- $(FUZZ)/corpus/$$target $(FUZZ)/seeds/$$seeds >$$log 2>&1; then \
+	@set -e; for entry in $(FUZZ_TARGETS); do \
+	  folder=$${entry%%:*}; rest=$${entry#*:}; target=$${rest%%:*}; seeds=$${rest#*:}; \
+	  log=$(FUZZ)/$$target.log; mkdir -p $(FUZZ)/corpus/$$target; \
+	  if ! $(FUZZ)/tests/$$folder/$${target}_fuzz -max_total_time=$(1) -max_len=16384 -print_final_stats=1 \
+	      -artifact_prefix=$(FUZZ)/artifacts/$$target- $(FUZZ)/corpus/$$target $$seeds >$$log 2>&1; then \
 	    cat $$log; echo "fuzz: $$target failed"; exit 1; \
 	  fi; \
 	  echo "fuzz: $$target: $$(grep -m1 '^Done' $$log)"; \

@@ -33,13 +33,12 @@ static LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
 
     LV2_Log_Log* log = nullptr;
     LV2_URID_Map* map = nullptr;
-    const char* missing = lv2_features_query(features, LV2_LOG__log, (void**)&log, false, LV2_URID__map,
-                                             (void**)&map, true, nullptr);
+    // Both optional: without a map the instance still processes audio, and
+    // only state fails, with its own message when a host attempts it. The
+    // missing map itself is not logged: no log type can be named without it.
+    lv2_features_query(features, LV2_LOG__log, (void**)&log, false, LV2_URID__map, (void**)&map, false, nullptr);
     lv2_log_logger_init(&plugin->logger, map, log);
     plugin->map = map;
-    // Without a map the instance still processes audio; only state fails.
-    if (missing)
-        lv2_log_error(&plugin->logger, "Missing feature <%s>\n", missing);
     if (map) {
         plugin->chunk_urid = map->map(map->handle, LV2_ATOM__Chunk);
         plugin->state_urid = map->map(map->handle, VMO_LV2_STATE_URI);

@@ -42,15 +42,17 @@ static LV2_State_Status restore(LV2_Handle instance, LV2_State_Retrieve_Function
     size_t size = 0;
     uint32_t type = 0, flags = 0;
     const void* blob = retrieve(handle, plugin->state_urid, &size, &type, &flags);
-    if (!blob) {
-        lv2_log_error(&plugin->logger, "Cannot restore state since property <%s> could not be retrieved\n",
-                      VMO_LV2_STATE_URI);
+    // Hosts restore a fresh instance's port values as a state that holds no
+    // property of ours: nothing failed, so nothing is logged.
+    if (!blob)
         return LV2_STATE_ERR_NO_PROPERTY;
-    }
 
     float values[param_count];
-    if (plugin_state_restore("lv2", blob, size, values) != 0)
+    if (plugin_state_restore("lv2", blob, size, values) != 0) {
+        lv2_log_error(&plugin->logger, "Cannot restore state since property <%s> holds no valid state\n",
+                      VMO_LV2_STATE_URI);
         return LV2_STATE_ERR_UNKNOWN;
+    }
 
     // The audio thread applies these at its next block that takes the lock.
     instance_core_hand_over_restore(&plugin->core, values);

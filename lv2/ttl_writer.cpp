@@ -31,15 +31,24 @@ static const char* const presets_ttl_name = "presets.ttl";
 // product's minor version doubled is always even and keeps the order.
 static const int lv2_minor_version = 2 * VMO_VERSION_MINOR;
 
-// What each control does, in words; hosts show it as the control's tooltip.
+// What each control does, in words and in figures measured through the
+// engine; hosts show it as the control's tooltip.
 static const char* const control_comments[param_count] = {
-    "Gain of the clipping stage: how hard the signal is driven into distortion, in percent from 0 to 100.",
-    "Position of the control of the passive tone network, in percent from 0 to 100.",
-    "Frequency shaping around the clipping stage, with a matching level compensation, in percent from 0 to 100.",
-    "Blend of the unprocessed and the processed signal, in percent: 0 is the dry signal only, 100 the processed "
-    "signal only.",
-    "Output level in percent from 0 to 200: 100 is unity gain, 50 is -12 dB and 200 is +24 dB.",
-    "Switches the effect on (1) or off (0); when off, the unprocessed input passes through after a short crossfade.",
+    "Gain of the clipping stage, in percent from 0 to 100. It shapes quiet signals: the small-signal gain at "
+    "1 kHz rises from +22 dB at 0 to +37 dB at 100, with more distortion. From about -39 dBFS input upwards the "
+    "input stage saturates at any setting, and the whole range changes the level by less than 1 dB.",
+    "Tone of the passive network, in percent from 0 to 100: higher is brighter. For small signals the "
+    "response's peak moves from about 500 Hz at 0 to about 1.6 kHz at 100, and 4 kHz rises by 16 dB.",
+    "Corner frequencies of the clipping stage and the gain after it, in percent from 0 to 100: higher moves the "
+    "corners down and lowers the level. A -1 dBFS 220 Hz sine comes out 3.6 dB quieter at 100 than at 0, with "
+    "a stronger third harmonic.",
+    "Blend of the dry and the processed signal, in percent from 0 to 100, with a makeup gain that follows it: "
+    "100 is the processed signal only; 0 is the dry signal only, raised by the makeup gain of +12.7 dB (a "
+    "-18 dBFS sine comes out at -5.3 dBFS, and at -18.0 dBFS with the effect off).",
+    "Output level in percent from 0 to 200: 100 is unity gain, 50 is -12 dB, 200 is +24 dB and 10 is -21.6 dB; "
+    "below 10 it falls steeply, to silence at 0.",
+    "Switches the effect on (1) or off (0). Off, the input passes through unchanged, after a crossfade with a "
+    "50 ms time constant (the effect is 60 dB down after 0.35 s).",
 };
 
 // Titles as ASCII: the table's titles are UTF-16 but plain ASCII.

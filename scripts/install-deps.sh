@@ -13,7 +13,7 @@ packages="
   valgrind
   chromium
   gnuplot-nox fonts-dejavu-core
-  pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev
+  pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev libxtst-dev
   jalv jackd2 xdotool x11-utils imagemagick
 "
 

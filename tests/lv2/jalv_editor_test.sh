@@ -16,18 +16,11 @@ knob_y=155
 
 work=$(mktemp -d)
 export HOME="$work/home" LV2_PATH="$bundles"
-. "$(dirname "$0")/jack_session.sh"
+. "$(dirname "$0")/jalv_session.sh"
 # Only jalv, and so the editor it starts, gets this TMPDIR.
 editor_tmpdir="$work/tmp"
 mkdir -p "$HOME" "$editor_tmpdir" "$(dirname "$shot")"
 jalv_pid=""
-
-fail() {
-  echo "jalv_editor_test: $*" >&2
-  echo "--- jalv's output:" >&2
-  cat "$work/jalv.log" >&2 || true
-  exit 1
-}
 
 cleanup() {
   set +e
@@ -49,7 +42,7 @@ not_blank() {
   [ "$colours" -gt 50 ]
 }
 
-start_jackd || fail "jackd did not start"
+start_jackd "$work"
 
 TMPDIR="$editor_tmpdir" jalv.gtk3 "$uri" >"$work/jalv.log" 2>&1 &
 jalv_pid=$!

@@ -15,7 +15,7 @@ uri=urn:morvo-phonics:vellomarquin-overdrive
 work=$(mktemp -d)
 export HOME="$work/home" LV2_PATH="$bundles"
 mkdir -p "$HOME"
-. "$(dirname "$0")/jack_session.sh"
+. "$(dirname "$0")/jalv_session.sh"
 
 cleanup() {
   set +e
@@ -24,11 +24,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if ! start_jackd; then
-  echo "jalv_preset_test: jackd did not start" >&2
-  cat "$work/jackd.log" >&2
-  exit 1
-fi
+start_jackd "$work"
 
 # jalv reads its commands one after the other and quits at the end of its
 # input; applying a preset pauses the plug-in and returns once it is done.

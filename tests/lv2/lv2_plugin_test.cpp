@@ -247,14 +247,21 @@ TEST_F(lv2_fixture, rejected_or_missing_state_changes_nothing)
     run();
     std::vector<uint8_t> before = snapshot();
 
+    // A state without our property, as hosts restore a fresh instance's
+    // port values: nothing failed, nothing is logged.
     EXPECT_EQ(lv2_test_restore(&host, module.descriptor, instance), LV2_STATE_ERR_NO_PROPERTY);
-    EXPECT_EQ(host.log, "Cannot restore state since property <" VMO_LV2_STATE_URI "> could not be retrieved\n");
+    EXPECT_EQ(host.log, "");
 
+    // Our property, but not a state we accept: each refusal is logged.
+    const std::string refused = "Cannot restore state since property <" VMO_LV2_STATE_URI "> holds no valid state\n";
     const float bad[param_count] = {80.0f, 20.0f, NAN, 60.0f, 150.0f, 0.0f};
     host.properties.push_back({lv2_test_host_map(&host, VMO_LV2_STATE_URI), blob_of("lv2", bad), 0, 0});
     EXPECT_EQ(lv2_test_restore(&host, module.descriptor, instance), LV2_STATE_ERR_UNKNOWN);
+    EXPECT_EQ(host.log, refused);
+    host.log.clear();
     host.properties[0].value.assign(100, 0x41);
     EXPECT_EQ(lv2_test_restore(&host, module.descriptor, instance), LV2_STATE_ERR_UNKNOWN);
+    EXPECT_EQ(host.log, refused);
     EXPECT_EQ(before, snapshot());
 
     // A store the host refuses is an error too.
@@ -264,8 +271,9 @@ TEST_F(lv2_fixture, rejected_or_missing_state_changes_nothing)
 
 TEST_F(lv2_fixture, without_a_urid_map_state_fails_with_its_messages)
 {
+    // The map is optional: its absence alone is no error.
     start(lv2_test_with_log);
-    EXPECT_EQ(host.log, "Missing feature <" LV2_URID__map ">\n");
+    EXPECT_EQ(host.log, "");
     connect_controls();
     module.descriptor->activate(instance);
     run();  // audio still works

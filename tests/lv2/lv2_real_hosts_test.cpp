@@ -2,6 +2,8 @@
 // and lv2bench, Debian's lv2proc, and the LV2 project's own data validator.
 // The Windows bundle's data, which also declares the editor, is written here
 // by the same writer and checked by the same tools.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -93,6 +95,66 @@ TEST(lv2_real_hosts, every_control_port_has_a_comment)
         EXPECT_NE(r.output.find(words), std::string::npos) << words;
 }
 
+// The level in dBFS of the hz component of what lv2apply renders from a
+// sine of hz at input_dbfs with the given controls, measured over the second
+// half of a second, once the controls' glides and the filters have settled.
+static double rendered_level_dbfs(const std::string& dir, const std::string& controls, int hz, double input_dbfs)
+{
+    const uint32_t rate = 48000;
+    std::vector<float> sine(rate);
+    for (uint32_t i = 0; i < rate; ++i)
+        sine[i] = (float)(std::pow(10.0, input_dbfs / 20.0) * std::sin(2.0 * M_PI * hz * i / rate));
+    if (!wav_write(dir + "/sine.wav", sine, rate))
+        return NAN;
+    command_result r = run_command(host_environment() + "lv2apply -i " + dir + "/sine.wav -o " + dir +
+                                   "/level.wav" + controls + " " VMO_LV2_PLUGIN_URI);
+    std::vector<float> out;
+    uint32_t out_rate = 0;
+    if (r.status != 0 || !wav_read(dir + "/level.wav", &out, &out_rate) || out.size() != sine.size())
+        return NAN;
+    // Half a second holds a whole number of periods of every hz used here.
+    double re = 0.0, im = 0.0;
+    for (uint32_t i = rate / 2; i < rate; ++i) {
+        re += out[i] * std::cos(2.0 * M_PI * hz * i / rate);
+        im += out[i] * std::sin(2.0 * M_PI * hz * i / rate);
+    }
+    return 20.0 * std::log10(2.0 * std::hypot(re, im) / (rate / 2));
+}
+
+// The figures the control descriptions give are what the plug-in does: each
+// level, measured through lv2apply, appears in the description as written.
+TEST(lv2_real_hosts, the_control_descriptions_state_measured_levels)
+{
+    command_result ttl = run_command("cat " VMO_LV2_BUNDLE_DIR "/" VMO_LV2_NAME ".ttl");
+    ASSERT_EQ(ttl.status, 0);
+    std::string dir = temp_dir();
+    auto level = [&](const char* controls, int hz, double input_dbfs) {
+        return rendered_level_dbfs(dir, controls, hz, input_dbfs);
+    };
+    double bypassed = level(" -c enabled 0", 1000, -18.0);
+    double mix_0 = level(" -c mix 0", 1000, -18.0);
+    struct stated_level {
+        const char* format;  // how the description writes the figure
+        double value;
+    };
+    const stated_level levels[] = {
+        {"at %.1f dBFS with the effect off", bypassed},
+        {"comes out at %.1f dBFS", mix_0},
+        {"makeup gain of %+.1f dB", mix_0 - bypassed},
+        {"50 is %.0f dB", level(" -c mix 0 -c volume 50", 1000, -18.0) - mix_0},
+        {"200 is %+.0f dB", level(" -c mix 0 -c volume 200", 1000, -18.0) - mix_0},
+        {"10 is %.1f dB", level(" -c mix 0 -c volume 10", 1000, -18.0) - mix_0},
+        {"comes out %.1f dB quieter at 100", level(" -c heat 0", 220, -1.0) - level(" -c heat 100", 220, -1.0)},
+        {"4 kHz rises by %.0f dB", level(" -c tone 100", 4000, -100.0) - level(" -c tone 0", 4000, -100.0)},
+    };
+    char text[64];
+    for (const stated_level& stated : levels) {
+        snprintf(text, sizeof text, stated.format, stated.value);
+        EXPECT_NE(ttl.output.find(text), std::string::npos) << text;
+    }
+    run_command("rm -rf " + dir);
+}
+
 TEST(lv2_real_hosts, lv2info_accepts_the_bundle_and_sees_its_x11_ui)
 {
     command_result r = run_command(host_environment() + "lv2info " VMO_LV2_PLUGIN_URI);
@@ -159,6 +221,8 @@ TEST(lv2_real_hosts, lv2apply_renders_what_the_engine_renders)
         command_result r = run_command(host_environment() + "lv2apply -i " + dir + "/in.wav -o " + dir +
                                        "/out.wav" + controls + " " VMO_LV2_PLUGIN_URI);
         ASSERT_EQ(r.status, 0) << c.name << ": " << r.output;
+        // lv2apply offers no URID map, which is optional: a healthy run says nothing.
+        EXPECT_EQ(r.output, "") << c.name;
         std::vector<float> rendered;
         uint32_t rendered_rate = 0;
         ASSERT_TRUE(wav_read(dir + "/out.wav", &rendered, &rendered_rate)) << c.name;
@@ -193,7 +257,7 @@ TEST(lv2_real_hosts, lv2proc_renders_what_the_engine_renders)
     command_result r = run_command(host_environment() + "lv2proc -i " + dir + "/in.wav -o " + dir + "/out.wav" +
                                    controls + " -c enabled:1 " VMO_LV2_PLUGIN_URI);
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.output.find("clipping"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output, "");
     std::vector<float> rendered;
     uint32_t rendered_rate = 0;
     ASSERT_TRUE(wav_read(dir + "/out.wav", &rendered, &rendered_rate));
