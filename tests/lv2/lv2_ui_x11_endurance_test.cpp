@@ -17,6 +17,14 @@ namespace {
 const int rounds = 200;
 const int steady_from_round = 10;
 const long most_growth_kb = 2048;
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer keeps freed memory in quarantine and grows pools of
+// its own, so resident memory says nothing about leaks there; its leak
+// checker looks at exit instead.
+const bool resident_memory_tells = false;
+#else
+const bool resident_memory_tells = true;
+#endif
 
 // One "Name: value" line of /proc/self/status, as a number.
 long status_field(const char* name)
@@ -128,7 +136,8 @@ TEST_F(lv2_ui_x11_endurance, two_hundred_rounds_leave_the_host_as_they_found_it)
     EXPECT_EQ(end.descriptors, start.descriptors);
     EXPECT_EQ(end.threads, start.threads);
     EXPECT_EQ(end.children, start.children);
-    EXPECT_LE(end.resident_kb - steady.resident_kb, most_growth_kb);
+    if (resident_memory_tells)
+        EXPECT_LE(end.resident_kb - steady.resident_kb, most_growth_kb);
     EXPECT_EQ(x11_test_error_count(), 0);
     expect_nothing_left();
 }
