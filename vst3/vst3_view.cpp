@@ -11,7 +11,6 @@
 #include "module_entry.h"
 #include "news_messages.h"
 #include "vst3_faces.h"
-#include "vst3_view_timer.h"
 
 static const char* view_binary_dir(void*)
 {
@@ -51,7 +50,7 @@ static void page_end_edit(void* view, uint32_t index, float value)
 // editor's thread to end.
 static void detach_editor(vst3_view* v)
 {
-    vst3_view_timer_stop(v);
+    vst3_view_timer_stop(&v->timer);
     editor_destroy(v->editor);
     v->editor = nullptr;
 }
@@ -126,7 +125,7 @@ static tresult view_attached(IPlugView* self, void* parent, FIDString type)
     if (e == nullptr)
         return kResultFalse;
     v->editor = e;
-    if (vst3_view_timer_start(v) != 0) {
+    if (vst3_view_timer_start(&v->timer, e) != 0) {
         editor_destroy(e);
         v->editor = nullptr;
         return kResultFalse;

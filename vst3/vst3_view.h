@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "vst3_interfaces.h"
+#include "vst3_view_timer.h"
 
 struct editor;
 struct vst3_view;
@@ -34,11 +35,7 @@ struct vst3_view {
     IPlugFrame* frame;  // no reference held; never called
     struct editor* editor;  // null while not attached
     vst3_view_owner owner;
-    // The 20 ms timer of the host thread that attached the view
-    // (vst3_view_timer.h): its id, that thread, and the next view with a timer.
-    uintptr_t timer;
-    uint32_t timer_thread;
-    vst3_view* next_timed;
+    vst3_view_timer timer;  // runs while the editor is open
     // The size the host last gave, already posted to the editor's thread
     // but perhaps not yet applied there; the default size from attached.
     int32_t width;
