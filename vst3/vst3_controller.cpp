@@ -12,23 +12,17 @@
 
 // FUnknown, the same on every face.
 
+static const vst3_face_answer controller_answers[] = {
+    {&iid_FUnknown, offsetof(vst3_controller, edit_controller_face)},
+    {&iid_IPluginBase, offsetof(vst3_controller, edit_controller_face)},
+    {&iid_IEditController, offsetof(vst3_controller, edit_controller_face)},
+    {&iid_IMidiMapping, offsetof(vst3_controller, midi_mapping_face)},
+    {&iid_IConnectionPoint, offsetof(vst3_controller, connection_face)},
+};
+
 static tresult controller_query_interface(vst3_controller* c, const char* iid, void** obj)
 {
-    if (obj == nullptr)
-        return kInvalidArgument;
-    void* face = nullptr;
-    if (vst3_uid_equal(iid, iid_FUnknown) || vst3_uid_equal(iid, iid_IPluginBase) ||
-        vst3_uid_equal(iid, iid_IEditController))
-        face = &c->edit_controller_face;
-    else if (vst3_uid_equal(iid, iid_IMidiMapping))
-        face = &c->midi_mapping_face;
-    else if (vst3_uid_equal(iid, iid_IConnectionPoint))
-        face = &c->connection_face;
-    *obj = face;
-    if (face == nullptr)
-        return kNoInterface;
-    ++c->ref_count;
-    return kResultOk;
+    return vst3_query_faces(c, &c->ref_count, controller_answers, iid, obj);
 }
 
 static uint32_t controller_add_ref(vst3_controller* c)

@@ -17,25 +17,18 @@ static const float max_usable_rate = 10000000.0f;
 
 // FUnknown, the same on every face.
 
+static const vst3_face_answer processor_answers[] = {
+    {&iid_FUnknown, offsetof(vst3_processor, component_face)},
+    {&iid_IPluginBase, offsetof(vst3_processor, component_face)},
+    {&iid_IComponent, offsetof(vst3_processor, component_face)},
+    {&iid_IAudioProcessor, offsetof(vst3_processor, audio_processor_face)},
+    {&iid_IProcessContextRequirements, offsetof(vst3_processor, context_requirements_face)},
+    {&iid_IConnectionPoint, offsetof(vst3_processor, connection_face)},
+};
+
 static tresult processor_query_interface(vst3_processor* p, const char* iid, void** obj)
 {
-    if (obj == nullptr)
-        return kInvalidArgument;
-    void* face = nullptr;
-    if (vst3_uid_equal(iid, iid_FUnknown) || vst3_uid_equal(iid, iid_IPluginBase) ||
-        vst3_uid_equal(iid, iid_IComponent))
-        face = &p->component_face;
-    else if (vst3_uid_equal(iid, iid_IAudioProcessor))
-        face = &p->audio_processor_face;
-    else if (vst3_uid_equal(iid, iid_IProcessContextRequirements))
-        face = &p->context_requirements_face;
-    else if (vst3_uid_equal(iid, iid_IConnectionPoint))
-        face = &p->connection_face;
-    *obj = face;
-    if (face == nullptr)
-        return kNoInterface;
-    ++p->ref_count;
-    return kResultOk;
+    return vst3_query_faces(p, &p->ref_count, processor_answers, iid, obj);
 }
 
 static uint32_t processor_add_ref(vst3_processor* p)

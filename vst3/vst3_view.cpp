@@ -55,21 +55,16 @@ static void detach_editor(vst3_view* v)
     v->editor = nullptr;
 }
 
+static const vst3_face_answer view_answers[] = {
+    {&iid_FUnknown, offsetof(vst3_view, plug_view_face)},
+    {&iid_IPlugView, offsetof(vst3_view, plug_view_face)},
+    {&iid_IPlugViewContentScaleSupport, offsetof(vst3_view, content_scale_face)},
+};
+
 // Any thread; none of the three blocks, except a release to 0 (below).
 static tresult view_query_interface(vst3_view* v, const char* iid, void** obj)
 {
-    if (obj == nullptr)
-        return kInvalidArgument;
-    if (vst3_uid_equal(iid, iid_FUnknown) || vst3_uid_equal(iid, iid_IPlugView))
-        *obj = &v->plug_view_face;
-    else if (vst3_uid_equal(iid, iid_IPlugViewContentScaleSupport))
-        *obj = &v->content_scale_face;
-    else {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    ++v->ref_count;
-    return kResultOk;
+    return vst3_query_faces(v, &v->ref_count, view_answers, iid, obj);
 }
 
 static uint32_t view_add_ref(vst3_view* v)
