@@ -56,6 +56,7 @@ using context_requirements = vst3_face<IProcessContextRequirements, vst3_process
 using connection_point =
     vst3_face<IConnectionPoint, vst3_processor, offsetof(vst3_processor, connection_face), processor_unknown>;
 
+// The record behind the two faces most calls come through.
 static vst3_processor* from_component(IComponent* face)
 {
     return component::of(face);
