@@ -20,9 +20,14 @@ struct editor_callbacks {
     void (*end_edit)(void* user_data, uint32_t index, float value);
 };
 
+// Sends one UTF-8 text to the page that sent the message being handled,
+// before returning; only from inside the message handler.
+typedef void (*editor_reply)(void* context, const char* text);
+
 // Receives the payload of every page message tagged "m": on the editor's UI
-// thread on Windows, on the host thread on Linux.
-typedef void (*editor_message_handler)(editor* e, const char* text);
+// thread on Windows, on the host thread on Linux.  Answers the page through
+// reply(reply_context, ...).
+typedef void (*editor_message_handler)(const char* text, editor_reply reply, void* reply_context);
 
 // What the page dispatcher calls: the edit callbacks (on Windows the
 // editor's own relays to the host thread in their place), then the handler

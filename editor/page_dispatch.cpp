@@ -39,6 +39,13 @@ static const char* read_hex(const char* at, uint32_t* out)
     return at;
 }
 
+// The message handler's answers go straight out: dispatching runs where
+// the page's messages are posted from.
+static void reply_to_page(void* e, const char* text)
+{
+    page_post_text((editor*)e, text);
+}
+
 void page_dispatch(editor* e, const editor_page_callbacks* page, const char* text)
 {
     const char* payload = text[0] && text[1] ? text + 2 : "";
@@ -59,7 +66,7 @@ void page_dispatch(editor* e, const editor_page_callbacks* page, const char* tex
         return;
     case 'm':
         if (page->message_handler)
-            page->message_handler(e, payload);
+            page->message_handler(payload, reply_to_page, e);
         return;
     default:
         return;

@@ -5,14 +5,19 @@
 
 #include "news_file.h"
 #include "news_name.h"
-#include "news_reply.h"
 
 static const char* const system_file[] = {"kesta-system"};
 static const char* const news_file[] = {"kesta-news"};
 
+// Where the answers to the request being handled go.
+struct news_reply {
+    news_reply_function send;
+    void* context;
+};
+
 // Sends prefix followed by text; a missing text sends nothing and counts as
 // sent. False only when memory for the reply is short.
-static bool send_prefixed(editor* e, const char* prefix, const char* text)
+static bool send_prefixed(const news_reply& to, const char* prefix, const char* text)
 {
     if (!text)
         return true;
@@ -23,7 +28,7 @@ static bool send_prefixed(editor* e, const char* prefix, const char* text)
         return false;
     memcpy(reply, prefix, prefix_length);
     memcpy(reply + prefix_length, text, text_length + 1);
-    news_send_reply(e, reply);
+    to.send(to.context, reply);
     free(reply);
     return true;
 }
@@ -52,7 +57,7 @@ static char* split_name(const char* text, const char** rest)
 
 // A read that fails sends nothing at all: without "initDone" the page does
 // not take a text it could not get for one that is not stored.
-static void request_init(editor* e, const char* name)
+static void request_init(const news_reply& to, const char* name)
 {
     if (!news_name_is_safe(name))
         return;
@@ -63,10 +68,10 @@ static void request_init(editor* e, const char* name)
     if (news_read_file(system_file, 1, &sid) == 0) {
         if (news_read_file(news_file, 1, &news) == 0) {
             if (news_read_file(latest_file, 2, &latest) == 0 &&
-                send_prefixed(e, "kestaV1 initSid ", sid) &&
-                send_prefixed(e, "kestaV1 initNews ", news) &&
-                send_prefixed(e, "kestaV1 initLatest ", latest))
-                news_send_reply(e, "kestaV1 initDone ");
+                send_prefixed(to, "kestaV1 initSid ", sid) &&
+                send_prefixed(to, "kestaV1 initNews ", news) &&
+                send_prefixed(to, "kestaV1 initLatest ", latest))
+                to.send(to.context, "kestaV1 initDone ");
             free(latest);
         }
         free(news);
@@ -74,50 +79,50 @@ static void request_init(editor* e, const char* name)
     free(sid);
 }
 
-static void request_get_news(editor* e, const char*)
+static void request_get_news(const news_reply& to, const char*)
 {
     char* news = nullptr;
     if (news_read_file(news_file, 1, &news) != 0)
         return;
-    send_prefixed(e, "kestaV1 getNews ", news ? news : "");
+    send_prefixed(to, "kestaV1 getNews ", news ? news : "");
     free(news);
 }
 
-static void request_new_sid(editor*, const char* sid)
+static void request_new_sid(const news_reply&, const char* sid)
 {
     news_write_file(sid, system_file, 1);
 }
 
-static void sync_and_answer(editor* e, const char* folder, const char* name, const char* payload,
+static void sync_and_answer(const news_reply& to, const char* folder, const char* name, const char* payload,
                             const char* conflict_prefix)
 {
     char* stored = nullptr;
     if (news_sync_file(folder, name, payload, &stored) == news_sync_conflict)
-        send_prefixed(e, conflict_prefix, stored);
+        send_prefixed(to, conflict_prefix, stored);
     free(stored);
 }
 
-static void request_sync_news(editor* e, const char* payload)
+static void request_sync_news(const news_reply& to, const char* payload)
 {
-    sync_and_answer(e, nullptr, "kesta-news", payload, "kestaV1 syncNewsConflict ");
+    sync_and_answer(to, nullptr, "kesta-news", payload, "kestaV1 syncNewsConflict ");
 }
 
-static void request_sync_latest(editor* e, const char* rest)
+static void request_sync_latest(const news_reply& to, const char* rest)
 {
     const char* payload;
     char* name = split_name(rest, &payload);
     if (!name)
         return;
-    sync_and_answer(e, name, "latest", payload, "kestaV1 syncLatestConflict ");
+    sync_and_answer(to, name, "latest", payload, "kestaV1 syncLatestConflict ");
     free(name);
 }
 
-static void request_sync_news_force(editor*, const char* news)
+static void request_sync_news_force(const news_reply&, const char* news)
 {
     news_write_file(news, news_file, 1);
 }
 
-static void request_sync_latest_force(editor*, const char* rest)
+static void request_sync_latest_force(const news_reply&, const char* rest)
 {
     const char* latest;
     char* name = split_name(rest, &latest);
@@ -130,7 +135,7 @@ static void request_sync_latest_force(editor*, const char* rest)
 
 struct news_request {
     const char* prefix;
-    void (*serve)(editor* e, const char* rest);
+    void (*serve)(const news_reply& to, const char* rest);
 };
 
 // Tried in this order; the first prefix that matches wins. The trailing
@@ -146,12 +151,13 @@ static const news_request requests[] = {
     {"kestaV1 syncLatestForce ", request_sync_latest_force},
 };
 
-void news_handle_message(editor* e, const char* text)
+void news_handle_message(const char* text, news_reply_function reply, void* reply_context)
 {
+    const news_reply to = {reply, reply_context};
     for (const news_request& request : requests) {
         size_t length = strlen(request.prefix);
         if (strncmp(text, request.prefix, length) == 0) {
-            request.serve(e, text + length);
+            request.serve(to, text + length);
             return;
         }
     }

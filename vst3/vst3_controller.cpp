@@ -6,43 +6,23 @@
 #include "editor.h"
 #include "param_text.h"
 #include "silent_connection.h"
+#include "vst3_faces.h"
 #include "vst3_stream.h"
 #include "vst3_view.h"
 
-static vst3_controller* from_edit_controller(IEditController* face)
-{
-    return (vst3_controller*)face;
-}
-
-static vst3_controller* from_midi_mapping(IMidiMapping* face)
-{
-    return (vst3_controller*)((char*)face - offsetof(vst3_controller, midi_mapping_face));
-}
-
-static vst3_controller* from_connection(IConnectionPoint* face)
-{
-    return (vst3_controller*)((char*)face - offsetof(vst3_controller, connection_face));
-}
-
 // FUnknown, the same on every face.
+
+static const vst3_face_answer controller_answers[] = {
+    {&iid_FUnknown, offsetof(vst3_controller, edit_controller_face)},
+    {&iid_IPluginBase, offsetof(vst3_controller, edit_controller_face)},
+    {&iid_IEditController, offsetof(vst3_controller, edit_controller_face)},
+    {&iid_IMidiMapping, offsetof(vst3_controller, midi_mapping_face)},
+    {&iid_IConnectionPoint, offsetof(vst3_controller, connection_face)},
+};
 
 static tresult controller_query_interface(vst3_controller* c, const char* iid, void** obj)
 {
-    if (obj == nullptr)
-        return kInvalidArgument;
-    void* face = nullptr;
-    if (vst3_uid_equal(iid, iid_FUnknown) || vst3_uid_equal(iid, iid_IPluginBase) ||
-        vst3_uid_equal(iid, iid_IEditController))
-        face = &c->edit_controller_face;
-    else if (vst3_uid_equal(iid, iid_IMidiMapping))
-        face = &c->midi_mapping_face;
-    else if (vst3_uid_equal(iid, iid_IConnectionPoint))
-        face = &c->connection_face;
-    *obj = face;
-    if (face == nullptr)
-        return kNoInterface;
-    ++c->ref_count;
-    return kResultOk;
+    return vst3_query_faces(c, &c->ref_count, controller_answers, iid, obj);
 }
 
 static uint32_t controller_add_ref(vst3_controller* c)
@@ -58,7 +38,7 @@ static uint32_t controller_release(vst3_controller* c)
         // holds is cut loose, so that its later calls touch nothing of ours.
         for (uint64_t slot = 0; slot < c->view_count; ++slot) {
             if (c->views[slot] != nullptr)
-                c->views[slot]->controller = nullptr;
+                c->views[slot]->owner.owner = nullptr;
         }
         free(c->views);
         if (c->component_handler != nullptr)
@@ -68,30 +48,23 @@ static uint32_t controller_release(vst3_controller* c)
     return (uint32_t)count;
 }
 
+// Any thread; none of the three blocks.  The last release frees the controller.
+static const vst3_unknown<vst3_controller> controller_unknown = {
+    controller_query_interface, controller_add_ref, controller_release,
+};
+using edit_controller =
+    vst3_face<IEditController, vst3_controller, offsetof(vst3_controller, edit_controller_face), controller_unknown>;
+using midi_mapping =
+    vst3_face<IMidiMapping, vst3_controller, offsetof(vst3_controller, midi_mapping_face), controller_unknown>;
+using connection_point =
+    vst3_face<IConnectionPoint, vst3_controller, offsetof(vst3_controller, connection_face), controller_unknown>;
+
 // IPluginBase and IEditController.
-
-// Any thread; never blocks.
-static tresult edit_query_interface(IEditController* self, const TUID iid, void** obj)
-{
-    return controller_query_interface(from_edit_controller(self), iid, obj);
-}
-
-// Any thread; never blocks.
-static uint32_t edit_add_ref(IEditController* self)
-{
-    return controller_add_ref(from_edit_controller(self));
-}
-
-// Any thread; never blocks; the last release frees the controller.
-static uint32_t edit_release(IEditController* self)
-{
-    return controller_release(from_edit_controller(self));
-}
 
 // Host UI thread; never blocks.
 static tresult edit_initialize(IEditController* self, FUnknown* context)
 {
-    vst3_controller* c = from_edit_controller(self);
+    vst3_controller* c = edit_controller::of(self);
     if (c->host_context != nullptr)
         return kResultFalse;
     c->host_context = context;
@@ -103,7 +76,7 @@ static tresult edit_initialize(IEditController* self, FUnknown* context)
 // Host UI thread; never blocks.
 static tresult edit_terminate(IEditController* self)
 {
-    from_edit_controller(self)->host_context = nullptr;
+    edit_controller::of(self)->host_context = nullptr;
     return kResultOk;
 }
 
@@ -125,7 +98,7 @@ static tresult edit_set_component_state(IEditController* self, IBStream* stream)
     float values[param_count];
     if (stream == nullptr || !read_state_values(stream, values))
         return kResultFalse;
-    vst3_controller* c = from_edit_controller(self);
+    vst3_controller* c = edit_controller::of(self);
     for (int i = 0; i < param_count; ++i)
         c->values[i] = values[i];
     for (int i = 0; i < param_count; ++i)
@@ -219,7 +192,7 @@ static ParamValue edit_plain_param_to_normalized(IEditController*, ParamID id, P
 static ParamValue edit_get_param_normalized(IEditController* self, ParamID id)
 {
     int index = param_index_of_vst3_id(id);
-    return index < 0 ? 0.0 : param_normalized_from_plain(index, from_edit_controller(self)->values[index]);
+    return index < 0 ? 0.0 : param_normalized_from_plain(index, edit_controller::of(self)->values[index]);
 }
 
 // Host UI thread; blocks only while each open editor takes the value.
@@ -231,7 +204,7 @@ static tresult edit_set_param_normalized(IEditController* self, ParamID id, Para
     // Not a number cannot be clamped into the range; it is refused instead.
     if (value != value)
         return kInvalidArgument;
-    vst3_controller* c = from_edit_controller(self);
+    vst3_controller* c = edit_controller::of(self);
     c->values[index] = param_snap_and_clamp(index, param_plain_from_normalized(index, value));
     push_to_editors(c, index);
     return kResultOk;
@@ -240,7 +213,7 @@ static tresult edit_set_param_normalized(IEditController* self, ParamID id, Para
 // Host UI thread; never blocks.
 static tresult edit_set_component_handler(IEditController* self, IComponentHandler* handler)
 {
-    vst3_controller* c = from_edit_controller(self);
+    vst3_controller* c = edit_controller::of(self);
     if (handler == c->component_handler)
         return kResultOk;
     if (c->component_handler != nullptr)
@@ -251,15 +224,49 @@ static tresult edit_set_component_handler(IEditController* self, IComponentHandl
     return kResultOk;
 }
 
-// Host UI thread; does not block.  The view goes into the first free slot,
-// or into one new slot at the end.
-// Host UI thread; never blocks (the editor opens in attached).
+// An edit from a view's page: stored as the controller's value, then told
+// to the host.  The page is not answered here; the host's echo through
+// setParamNormalized does that, for every open editor.
+static void page_edit(void* owner, uint32_t index, float value, vst3_edit_phase phase)
+{
+    vst3_controller* c = (vst3_controller*)owner;
+    if (index >= (uint32_t)param_count || value != value)
+        return;
+    // Without a handler the host cannot hear of the edit; the value stays
+    // as the host last set it.
+    IComponentHandler* handler = c->component_handler;
+    if (handler == nullptr)
+        return;
+    c->values[index] = param_snap_and_clamp((int)index, (double)value);
+    ParamID id = param_table[index].vst3_id;
+    ParamValue normalized = param_normalized_from_plain((int)index, c->values[index]);
+    if (phase == vst3_edit_begin)
+        handler->vtbl->beginEdit(handler, id);
+    handler->vtbl->performEdit(handler, id, normalized);
+    if (phase == vst3_edit_end)
+        handler->vtbl->endEdit(handler, id);
+}
+
+// A view being destroyed gives its slot back.
+static void forget_view(void* owner, vst3_view* v)
+{
+    vst3_controller* c = (vst3_controller*)owner;
+    for (uint64_t slot = 0; slot < c->view_count; ++slot) {
+        if (c->views[slot] == v) {
+            c->views[slot] = nullptr;
+            return;
+        }
+    }
+}
+
+// Host UI thread; never blocks (the editor opens in attached).  The view
+// goes into the first free slot, or into one new slot at the end.
 static IPlugView* edit_create_view(IEditController* self, FIDString name)
 {
     if (name == nullptr || strcmp(name, "editor") != 0)
         return nullptr;
-    vst3_controller* c = from_edit_controller(self);
-    vst3_view* v = vst3_view_create(c);
+    vst3_controller* c = edit_controller::of(self);
+    vst3_view* v = vst3_view_create({c, page_edit, forget_view, c->values, param_count});
     if (v == nullptr)
         return nullptr;
     uint64_t slot = 0;
@@ -278,56 +285,8 @@ static IPlugView* edit_create_view(IEditController* self, FIDString name)
     return (IPlugView*)&v->plug_view_face;
 }
 
-void vst3_controller_forget_view(vst3_controller* c, vst3_view* v)
-{
-    for (uint64_t slot = 0; slot < c->view_count; ++slot) {
-        if (c->views[slot] == v) {
-            c->views[slot] = nullptr;
-            return;
-        }
-    }
-}
-
-// An edit from a view's page: stored as the controller's value, then told
-// to the host.  The page is not answered here; the host's echo through
-// setParamNormalized does that, for every open editor.
-static void page_edit(void* view, uint32_t index, float value, bool begins, bool ends)
-{
-    vst3_controller* c = ((vst3_view*)view)->controller;
-    if (c == nullptr || index >= (uint32_t)param_count || value != value)
-        return;
-    // Without a handler the host cannot hear of the edit; the value stays
-    // as the host last set it.
-    IComponentHandler* handler = c->component_handler;
-    if (handler == nullptr)
-        return;
-    c->values[index] = param_snap_and_clamp((int)index, (double)value);
-    ParamID id = param_table[index].vst3_id;
-    ParamValue normalized = param_normalized_from_plain((int)index, c->values[index]);
-    if (begins)
-        handler->vtbl->beginEdit(handler, id);
-    handler->vtbl->performEdit(handler, id, normalized);
-    if (ends)
-        handler->vtbl->endEdit(handler, id);
-}
-
-void vst3_controller_begin_edit(void* view, uint32_t index, float value)
-{
-    page_edit(view, index, value, true, false);
-}
-
-void vst3_controller_perform_edit(void* view, uint32_t index, float value)
-{
-    page_edit(view, index, value, false, false);
-}
-
-void vst3_controller_end_edit(void* view, uint32_t index, float value)
-{
-    page_edit(view, index, value, false, true);
-}
-
 static const IEditControllerVtbl edit_controller_table = {
-    edit_query_interface, edit_add_ref, edit_release,
+    edit_controller::query_interface, edit_controller::add_ref, edit_controller::release,
     edit_initialize, edit_terminate,
     edit_set_component_state, edit_set_state, edit_get_state,
     edit_get_parameter_count, edit_get_parameter_info,
@@ -339,24 +298,6 @@ static const IEditControllerVtbl edit_controller_table = {
 
 // IMidiMapping: no MIDI controller is mapped to any parameter.
 
-// Any thread; never blocks.
-static tresult midi_query_interface(IMidiMapping* self, const TUID iid, void** obj)
-{
-    return controller_query_interface(from_midi_mapping(self), iid, obj);
-}
-
-// Any thread; never blocks.
-static uint32_t midi_add_ref(IMidiMapping* self)
-{
-    return controller_add_ref(from_midi_mapping(self));
-}
-
-// Any thread; never blocks.
-static uint32_t midi_release(IMidiMapping* self)
-{
-    return controller_release(from_midi_mapping(self));
-}
-
 // Host UI thread; never blocks.
 static tresult midi_get_controller_assignment(IMidiMapping*, int32_t, int16_t, CtrlNumber, ParamID*)
 {
@@ -364,32 +305,14 @@ static tresult midi_get_controller_assignment(IMidiMapping*, int32_t, int16_t, C
 }
 
 static const IMidiMappingVtbl midi_mapping_table = {
-    midi_query_interface, midi_add_ref, midi_release, midi_get_controller_assignment,
+    midi_mapping::query_interface, midi_mapping::add_ref, midi_mapping::release, midi_get_controller_assignment,
 };
 
 // IConnectionPoint: the controller learns the processor's state only through
 // the host, so it accepts and forgets.
 
-// Any thread; never blocks.
-static tresult connection_query_interface(IConnectionPoint* self, const TUID iid, void** obj)
-{
-    return controller_query_interface(from_connection(self), iid, obj);
-}
-
-// Any thread; never blocks.
-static uint32_t connection_add_ref(IConnectionPoint* self)
-{
-    return controller_add_ref(from_connection(self));
-}
-
-// Any thread; never blocks.
-static uint32_t connection_release(IConnectionPoint* self)
-{
-    return controller_release(from_connection(self));
-}
-
 static const IConnectionPointVtbl connection_table = {
-    connection_query_interface, connection_add_ref, connection_release,
+    connection_point::query_interface, connection_point::add_ref, connection_point::release,
     silent_connection_connect, silent_connection_disconnect, silent_connection_notify,
 };
 

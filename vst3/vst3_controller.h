@@ -32,13 +32,3 @@ static_assert(offsetof(vst3_controller, connection_face) == 2 * sizeof(void*), "
 // A new controller with reference count 1, as its first face; null when
 // memory runs out.
 IEditController* vst3_controller_create();
-
-// A view being destroyed gives its slot back.
-void vst3_controller_forget_view(vst3_controller* c, vst3_view* v);
-
-// The edits made on a view's page: user_data is the view, value a plain
-// value of the parameter at index.  Host UI thread (the editor delivers
-// them on the thread that created it); each calls the component handler.
-void vst3_controller_begin_edit(void* view, uint32_t index, float value);
-void vst3_controller_perform_edit(void* view, uint32_t index, float value);
-void vst3_controller_end_edit(void* view, uint32_t index, float value);

@@ -5,6 +5,7 @@
 
 #include "silent_connection.h"
 #include "vst3_class_ids.h"
+#include "vst3_faces.h"
 
 static const BusInfo input_bus = {kAudio, kInput, 1, u"Input", kMain, kDefaultActive};
 static const BusInfo output_bus = {kAudio, kOutput, 1, u"Output", kMain, kDefaultActive};
@@ -14,49 +15,20 @@ static const BusInfo output_bus = {kAudio, kOutput, 1, u"Output", kMain, kDefaul
 static const float min_usable_rate = 1.0f;
 static const float max_usable_rate = 10000000.0f;
 
-// Each face is the address of its table member; a call through a later face
-// steps back by that member's offset to reach the record.
-static vst3_processor* from_component(IComponent* face)
-{
-    return (vst3_processor*)face;
-}
-
-static vst3_processor* from_audio_processor(IAudioProcessor* face)
-{
-    return (vst3_processor*)((char*)face - offsetof(vst3_processor, audio_processor_face));
-}
-
-static vst3_processor* from_context_requirements(IProcessContextRequirements* face)
-{
-    return (vst3_processor*)((char*)face - offsetof(vst3_processor, context_requirements_face));
-}
-
-static vst3_processor* from_connection(IConnectionPoint* face)
-{
-    return (vst3_processor*)((char*)face - offsetof(vst3_processor, connection_face));
-}
-
 // FUnknown, the same on every face.
+
+static const vst3_face_answer processor_answers[] = {
+    {&iid_FUnknown, offsetof(vst3_processor, component_face)},
+    {&iid_IPluginBase, offsetof(vst3_processor, component_face)},
+    {&iid_IComponent, offsetof(vst3_processor, component_face)},
+    {&iid_IAudioProcessor, offsetof(vst3_processor, audio_processor_face)},
+    {&iid_IProcessContextRequirements, offsetof(vst3_processor, context_requirements_face)},
+    {&iid_IConnectionPoint, offsetof(vst3_processor, connection_face)},
+};
 
 static tresult processor_query_interface(vst3_processor* p, const char* iid, void** obj)
 {
-    if (obj == nullptr)
-        return kInvalidArgument;
-    void* face = nullptr;
-    if (vst3_uid_equal(iid, iid_FUnknown) || vst3_uid_equal(iid, iid_IPluginBase) ||
-        vst3_uid_equal(iid, iid_IComponent))
-        face = &p->component_face;
-    else if (vst3_uid_equal(iid, iid_IAudioProcessor))
-        face = &p->audio_processor_face;
-    else if (vst3_uid_equal(iid, iid_IProcessContextRequirements))
-        face = &p->context_requirements_face;
-    else if (vst3_uid_equal(iid, iid_IConnectionPoint))
-        face = &p->connection_face;
-    *obj = face;
-    if (face == nullptr)
-        return kNoInterface;
-    ++p->ref_count;
-    return kResultOk;
+    return vst3_query_faces(p, &p->ref_count, processor_answers, iid, obj);
 }
 
 static uint32_t processor_add_ref(vst3_processor* p)
@@ -72,25 +44,30 @@ static uint32_t processor_release(vst3_processor* p)
     return (uint32_t)count;
 }
 
+// Any thread; none of the three blocks.  The last release frees the processor.
+static const vst3_unknown<vst3_processor> processor_unknown = {
+    processor_query_interface, processor_add_ref, processor_release,
+};
+using component = vst3_face<IComponent, vst3_processor, offsetof(vst3_processor, component_face), processor_unknown>;
+using audio_processor =
+    vst3_face<IAudioProcessor, vst3_processor, offsetof(vst3_processor, audio_processor_face), processor_unknown>;
+using context_requirements = vst3_face<IProcessContextRequirements, vst3_processor,
+                                       offsetof(vst3_processor, context_requirements_face), processor_unknown>;
+using connection_point =
+    vst3_face<IConnectionPoint, vst3_processor, offsetof(vst3_processor, connection_face), processor_unknown>;
+
+// The record behind the two faces most calls come through.
+static vst3_processor* from_component(IComponent* face)
+{
+    return component::of(face);
+}
+
+static vst3_processor* from_audio_processor(IAudioProcessor* face)
+{
+    return audio_processor::of(face);
+}
+
 // IPluginBase and IComponent.
-
-// Any thread; never blocks.
-static tresult component_query_interface(IComponent* self, const TUID iid, void** obj)
-{
-    return processor_query_interface(from_component(self), iid, obj);
-}
-
-// Any thread; never blocks.
-static uint32_t component_add_ref(IComponent* self)
-{
-    return processor_add_ref(from_component(self));
-}
-
-// Any thread; never blocks; the last release frees the processor.
-static uint32_t component_release(IComponent* self)
-{
-    return processor_release(from_component(self));
-}
 
 // Host UI thread, before any other call but the reference counting; never blocks.
 static tresult component_initialize(IComponent* self, FUnknown* context)
@@ -203,7 +180,7 @@ static tresult component_get_state(IComponent* self, IBStream* stream)
 }
 
 static const IComponentVtbl component_table = {
-    component_query_interface, component_add_ref, component_release,
+    component::query_interface, component::add_ref, component::release,
     component_initialize, component_terminate,
     component_get_controller_class_id, component_set_io_mode, component_get_bus_count,
     component_get_bus_info, component_get_routing_info, component_activate_bus,
@@ -211,24 +188,6 @@ static const IComponentVtbl component_table = {
 };
 
 // IAudioProcessor.
-
-// Any thread; never blocks.
-static tresult audio_query_interface(IAudioProcessor* self, const TUID iid, void** obj)
-{
-    return processor_query_interface(from_audio_processor(self), iid, obj);
-}
-
-// Any thread; never blocks.
-static uint32_t audio_add_ref(IAudioProcessor* self)
-{
-    return processor_add_ref(from_audio_processor(self));
-}
-
-// Any thread; never blocks; the last release frees the processor.
-static uint32_t audio_release(IAudioProcessor* self)
-{
-    return processor_release(from_audio_processor(self));
-}
 
 // Host UI thread, while inactive; never blocks.
 static tresult audio_set_bus_arrangements(IAudioProcessor*, SpeakerArrangement* inputs, int32_t num_ins,
@@ -291,31 +250,13 @@ static uint32_t audio_get_tail_samples(IAudioProcessor*)
 }
 
 static const IAudioProcessorVtbl audio_processor_table = {
-    audio_query_interface, audio_add_ref, audio_release,
+    audio_processor::query_interface, audio_processor::add_ref, audio_processor::release,
     audio_set_bus_arrangements, audio_get_bus_arrangement, audio_can_process_sample_size,
     audio_get_latency_samples, audio_setup_processing, audio_set_processing,
     audio_process, audio_get_tail_samples,
 };
 
 // IProcessContextRequirements: the processor never reads the process context.
-
-// Any thread; never blocks.
-static tresult requirements_query_interface(IProcessContextRequirements* self, const TUID iid, void** obj)
-{
-    return processor_query_interface(from_context_requirements(self), iid, obj);
-}
-
-// Any thread; never blocks.
-static uint32_t requirements_add_ref(IProcessContextRequirements* self)
-{
-    return processor_add_ref(from_context_requirements(self));
-}
-
-// Any thread; never blocks.
-static uint32_t requirements_release(IProcessContextRequirements* self)
-{
-    return processor_release(from_context_requirements(self));
-}
 
 // Host UI thread; never blocks.
 static uint32_t requirements_get(IProcessContextRequirements*)
@@ -324,31 +265,14 @@ static uint32_t requirements_get(IProcessContextRequirements*)
 }
 
 static const IProcessContextRequirementsVtbl context_requirements_table = {
-    requirements_query_interface, requirements_add_ref, requirements_release, requirements_get,
+    context_requirements::query_interface, context_requirements::add_ref, context_requirements::release,
+    requirements_get,
 };
 
 // IConnectionPoint: the processor talks to nobody, so it accepts and forgets.
 
-// Any thread; never blocks.
-static tresult connection_query_interface(IConnectionPoint* self, const TUID iid, void** obj)
-{
-    return processor_query_interface(from_connection(self), iid, obj);
-}
-
-// Any thread; never blocks.
-static uint32_t connection_add_ref(IConnectionPoint* self)
-{
-    return processor_add_ref(from_connection(self));
-}
-
-// Any thread; never blocks.
-static uint32_t connection_release(IConnectionPoint* self)
-{
-    return processor_release(from_connection(self));
-}
-
 static const IConnectionPointVtbl connection_table = {
-    connection_query_interface, connection_add_ref, connection_release,
+    connection_point::query_interface, connection_point::add_ref, connection_point::release,
     silent_connection_connect, silent_connection_disconnect, silent_connection_notify,
 };
 

@@ -10,18 +10,7 @@
 #include "editor_scale.h"
 #include "module_entry.h"
 #include "news_messages.h"
-#include "vst3_controller.h"
-#include "vst3_view_timer.h"
-
-static vst3_view* from_plug_view(IPlugView* face)
-{
-    return (vst3_view*)face;
-}
-
-static vst3_view* from_content_scale(IPlugViewContentScaleSupport* face)
-{
-    return (vst3_view*)((char*)face - offsetof(vst3_view, content_scale_face));
-}
+#include "vst3_faces.h"
 
 static const char* view_binary_dir(void*)
 {
@@ -33,52 +22,74 @@ static const char* view_resources_dir(void*)
     return resources_dir;
 }
 
+// The page's edits, each with its phase, to the owner while there is one.
+// Host UI thread (the editor delivers them on the thread that created it).
+static void page_edit(void* view, uint32_t index, float value, vst3_edit_phase phase)
+{
+    const vst3_view_owner& o = ((vst3_view*)view)->owner;
+    if (o.owner != nullptr)
+        o.edit(o.owner, index, value, phase);
+}
+
+static void page_begin_edit(void* view, uint32_t index, float value)
+{
+    page_edit(view, index, value, vst3_edit_begin);
+}
+
+static void page_perform_edit(void* view, uint32_t index, float value)
+{
+    page_edit(view, index, value, vst3_edit_perform);
+}
+
+static void page_end_edit(void* view, uint32_t index, float value)
+{
+    page_edit(view, index, value, vst3_edit_end);
+}
+
 // Host UI thread.  Stops the timer and closes the editor; waits for the
 // editor's thread to end.
 static void detach_editor(vst3_view* v)
 {
-    vst3_view_timer_stop(v);
+    vst3_view_timer_stop(&v->timer);
     editor_destroy(v->editor);
     v->editor = nullptr;
 }
 
+static const vst3_face_answer view_answers[] = {
+    {&iid_FUnknown, offsetof(vst3_view, plug_view_face)},
+    {&iid_IPlugView, offsetof(vst3_view, plug_view_face)},
+    {&iid_IPlugViewContentScaleSupport, offsetof(vst3_view, content_scale_face)},
+};
+
 // Any thread; none of the three blocks, except a release to 0 (below).
-static tresult view_query_interface(IPlugView* self, const TUID iid, void** obj)
+static tresult view_query_interface(vst3_view* v, const char* iid, void** obj)
 {
-    if (obj == nullptr)
-        return kInvalidArgument;
-    vst3_view* v = from_plug_view(self);
-    if (vst3_uid_equal(iid, iid_FUnknown) || vst3_uid_equal(iid, iid_IPlugView))
-        *obj = &v->plug_view_face;
-    else if (vst3_uid_equal(iid, iid_IPlugViewContentScaleSupport))
-        *obj = &v->content_scale_face;
-    else {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    ++v->ref_count;
-    return kResultOk;
+    return vst3_query_faces(v, &v->ref_count, view_answers, iid, obj);
 }
 
-static uint32_t view_add_ref(IPlugView* self)
+static uint32_t view_add_ref(vst3_view* v)
 {
-    return (uint32_t)++from_plug_view(self)->ref_count;
+    return (uint32_t)++v->ref_count;
 }
 
 // Host UI thread; at 0 waits for the editor's thread to end.
-static uint32_t view_release(IPlugView* self)
+static uint32_t view_release(vst3_view* v)
 {
-    vst3_view* v = from_plug_view(self);
     int32_t count = --v->ref_count;
     if (count == 0) {
         if (v->editor != nullptr)
             detach_editor(v);
-        if (v->controller != nullptr)
-            vst3_controller_forget_view(v->controller, v);
+        if (v->owner.owner != nullptr)
+            v->owner.forget(v->owner.owner, v);
         free(v);
     }
     return (uint32_t)count;
 }
+
+static const vst3_unknown<vst3_view> view_unknown = {view_query_interface, view_add_ref, view_release};
+using plug_view = vst3_face<IPlugView, vst3_view, offsetof(vst3_view, plug_view_face), view_unknown>;
+using content_scale_support = vst3_face<IPlugViewContentScaleSupport, vst3_view,
+                                        offsetof(vst3_view, content_scale_face), view_unknown>;
 
 static bool is_hwnd(FIDString type)
 {
@@ -95,21 +106,21 @@ static tresult view_is_platform_type_supported(IPlugView*, FIDString type)
 // keeps serving the editor meanwhile).
 static tresult view_attached(IPlugView* self, void* parent, FIDString type)
 {
-    vst3_view* v = from_plug_view(self);
+    vst3_view* v = plug_view::of(self);
     // A child view needs a window to live in.
     if (!is_hwnd(type) || v->editor != nullptr || parent == nullptr)
         return kInvalidArgument;
     editor_callbacks callbacks = {
         v, view_binary_dir, view_resources_dir,
-        vst3_controller_begin_edit, vst3_controller_perform_edit, vst3_controller_end_edit,
+        page_begin_edit, page_perform_edit, page_end_edit,
     };
     editor_size size = editor_default_size((HWND)parent, v->content_scale);
     editor* e = editor_create(1, (HWND)parent, &callbacks, news_handle_message, size.width, size.height,
-                              param_count);
+                              v->owner.value_count);
     if (e == nullptr)
         return kResultFalse;
     v->editor = e;
-    if (vst3_view_timer_start(v) != 0) {
+    if (vst3_view_timer_start(&v->timer, e) != 0) {
         editor_destroy(e);
         v->editor = nullptr;
         return kResultFalse;
@@ -117,9 +128,9 @@ static tresult view_attached(IPlugView* self, void* parent, FIDString type)
     v->width = size.width;
     v->height = size.height;
     v->host_sized = 0;
-    if (v->controller != nullptr) {
-        for (int i = 0; i < param_count; ++i)
-            editor_set_parameter(e, (uint32_t)i, (float)v->controller->values[i]);
+    if (v->owner.owner != nullptr) {
+        for (uint32_t i = 0; i < v->owner.value_count; ++i)
+            editor_set_parameter(e, i, (float)v->owner.values[i]);
     }
     return kResultOk;
 }
@@ -127,7 +138,7 @@ static tresult view_attached(IPlugView* self, void* parent, FIDString type)
 // Host UI thread; waits for the editor's thread to end.
 static tresult view_removed(IPlugView* self)
 {
-    vst3_view* v = from_plug_view(self);
+    vst3_view* v = plug_view::of(self);
     if (v->editor != nullptr)
         detach_editor(v);
     return kResultOk;
@@ -152,7 +163,7 @@ static tresult view_get_size(IPlugView* self, ViewRect* size)
 {
     if (size == nullptr)
         return kInvalidArgument;
-    vst3_view* v = from_plug_view(self);
+    vst3_view* v = plug_view::of(self);
     memset(size, 0, sizeof *size);
     if (v->editor != nullptr && v->width > 0 && v->height > 0) {
         size->right = v->width;
@@ -171,7 +182,7 @@ static tresult view_get_size(IPlugView* self, ViewRect* size)
 // this one inside an edit.
 static tresult view_on_size(IPlugView* self, ViewRect* new_size)
 {
-    vst3_view* v = from_plug_view(self);
+    vst3_view* v = plug_view::of(self);
     if (v->editor == nullptr)
         return kResultFalse;
     if (new_size == nullptr)
@@ -193,7 +204,7 @@ static tresult view_on_focus(IPlugView*, TBool)
 
 static tresult view_set_frame(IPlugView* self, IPlugFrame* frame)
 {
-    from_plug_view(self)->frame = frame;
+    plug_view::of(self)->frame = frame;
     return kResultOk;
 }
 
@@ -216,7 +227,7 @@ static tresult content_scale_set(IPlugViewContentScaleSupport* self, float facto
 {
     if (!editor_scale_usable(factor))
         return kInvalidArgument;
-    vst3_view* v = from_content_scale(self);
+    vst3_view* v = content_scale_support::of(self);
     v->content_scale = factor;
     if (v->editor != nullptr && !v->host_sized) {
         editor_size size = editor_default_size(nullptr, factor);
@@ -227,35 +238,20 @@ static tresult content_scale_set(IPlugViewContentScaleSupport* self, float facto
     return kResultOk;
 }
 
-// Any thread; do not block, except a release to 0 (as the view's own).
-static tresult content_scale_query_interface(IPlugViewContentScaleSupport* self, const TUID iid, void** obj)
-{
-    return view_query_interface((IPlugView*)from_content_scale(self), iid, obj);
-}
-
-static uint32_t content_scale_add_ref(IPlugViewContentScaleSupport* self)
-{
-    return view_add_ref((IPlugView*)from_content_scale(self));
-}
-
-static uint32_t content_scale_release(IPlugViewContentScaleSupport* self)
-{
-    return view_release((IPlugView*)from_content_scale(self));
-}
-
 static const IPlugViewContentScaleSupportVtbl content_scale_table = {
-    content_scale_query_interface, content_scale_add_ref, content_scale_release, content_scale_set,
+    content_scale_support::query_interface, content_scale_support::add_ref, content_scale_support::release,
+    content_scale_set,
 };
 
 static const IPlugViewVtbl plug_view_table = {
-    view_query_interface, view_add_ref, view_release,
+    plug_view::query_interface, plug_view::add_ref, plug_view::release,
     view_is_platform_type_supported, view_attached, view_removed,
     view_on_wheel, view_on_key, view_on_key,
     view_get_size, view_on_size, view_on_focus, view_set_frame,
     view_can_resize, view_check_size_constraint,
 };
 
-vst3_view* vst3_view_create(vst3_controller* c)
+vst3_view* vst3_view_create(const vst3_view_owner& owner)
 {
     vst3_view* v = (vst3_view*)calloc(1, sizeof(vst3_view));
     if (v == nullptr)
@@ -263,6 +259,6 @@ vst3_view* vst3_view_create(vst3_controller* c)
     v->plug_view_face = &plug_view_table;
     v->content_scale_face = &content_scale_table;
     v->ref_count = 1;
-    v->controller = c;
+    v->owner = owner;
     return v;
 }

@@ -1,14 +1,32 @@
 // The VST3 plug view: puts the web editor into the host's window (HWND),
-// feeds it the controller's values, sizes it for the screen's density and
+// feeds it its owner's values, sizes it for the screen's density and
 // reports and follows the host's size.
 #pragma once
 
 #include <cstdint>
 
 #include "vst3_interfaces.h"
+#include "vst3_view_timer.h"
 
 struct editor;
-struct vst3_controller;
+struct vst3_view;
+
+// The page's edits come as the host hears of them: "b", "s" and "e".
+enum vst3_edit_phase { vst3_edit_begin, vst3_edit_perform, vst3_edit_end };
+
+// What a view needs of the object that made it, and nothing more.  While
+// owner is null (the owner is gone) the view stays safe to call and its
+// edits go nowhere; only then may values be gone too.
+struct vst3_view_owner {
+    void* owner;  // no reference held
+    // An edit on the page: a plain value of the parameter at index.  Host UI
+    // thread (the editor delivers edits on the thread that created it).
+    void (*edit)(void* owner, uint32_t index, float value, vst3_edit_phase phase);
+    // The view is being destroyed: the owner lets go of it.
+    void (*forget)(void* owner, vst3_view* v);
+    const double* values;  // plain, what the page shows as it opens
+    uint32_t value_count;
+};
 
 struct vst3_view {
     const IPlugViewVtbl* plug_view_face;  // also the FUnknown face
@@ -16,14 +34,8 @@ struct vst3_view {
     int32_t ref_count;
     IPlugFrame* frame;  // no reference held; never called
     struct editor* editor;  // null while not attached
-    // The controller that made the view; no reference held.  Null once the
-    // controller is gone: the view then stays safe to call, edits go nowhere.
-    vst3_controller* controller;
-    // The 20 ms timer of the host thread that attached the view
-    // (vst3_view_timer.h): its id, that thread, and the next view with a timer.
-    uintptr_t timer;
-    uint32_t timer_thread;
-    vst3_view* next_timed;
+    vst3_view_owner owner;
+    vst3_view_timer timer;  // runs while the editor is open
     // The size the host last gave, already posted to the editor's thread
     // but perhaps not yet applied there; the default size from attached.
     int32_t width;
@@ -32,6 +44,5 @@ struct vst3_view {
     uint8_t host_sized;   // the host has sized the attached view: its size wins
 };
 
-// A detached view of c with reference count 1, or null when memory runs out.
-// The caller registers it in c's views.
-vst3_view* vst3_view_create(vst3_controller* c);
+// A detached view with reference count 1, or null when memory runs out.
+vst3_view* vst3_view_create(const vst3_view_owner& owner);

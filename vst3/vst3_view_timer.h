@@ -5,12 +5,22 @@
 // view, which is where editor_idle belongs.
 #pragma once
 
-struct vst3_view;
+#include <cstdint>
+
+struct editor;
+
+// Part of a view; zero while no timer runs.
+struct vst3_view_timer {
+    uintptr_t id;
+    uint32_t thread;  // the host thread that started it
+    editor* idled;    // what each tick idles
+    vst3_view_timer* next;  // the next running timer
+};
 
 // Host UI thread; does not block.  0 when the timer runs, -1 when the
 // system refused it.
-int vst3_view_timer_start(vst3_view* v);
+int vst3_view_timer_start(vst3_view_timer* t, editor* idled);
 
 // Host UI thread, the one that started it; does not block.  No tick reaches
-// the view afterwards.  Nothing when no timer runs.
-void vst3_view_timer_stop(vst3_view* v);
+// the editor afterwards.  Nothing when no timer runs.
+void vst3_view_timer_stop(vst3_view_timer* t);

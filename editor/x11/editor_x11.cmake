@@ -28,5 +28,4 @@ endif()
 set_target_properties(editor_helper PROPERTIES
   OUTPUT_NAME ${VMO_EDITOR_HELPER_NAME}
   RUNTIME_OUTPUT_DIRECTORY ${VMO_LV2_BUNDLE})
-# Header-only helpers: the float bit views and the white-space test.
-target_link_libraries(editor PRIVATE engine state)
+target_link_libraries(editor PRIVATE common)

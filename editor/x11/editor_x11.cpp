@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/socket.h>
-#include <ctime>
 #include <unistd.h>
 
+#include "monotonic_clock.h"
 #include "page_dispatch.h"
 #include "page_post.h"
 #include "temp_folder.h"
@@ -145,13 +145,6 @@ void page_post_text(editor* e, const char* text)
         queue_message(e, "m ", text);
 }
 
-static long long now_ms()
-{
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
-}
-
 // Reads what the helper has sent, up to limit bytes. False once the
 // channel has ended (or failed).
 static bool read_incoming(editor* e, size_t limit)
@@ -179,7 +172,7 @@ static bool read_incoming(editor* e, size_t limit)
 // in place. False when it ends, fails or takes too long.
 static bool await_window(editor* e)
 {
-    long long deadline = now_ms() + start_timeout_ms;
+    long long deadline = monotonic_ms() + start_timeout_ms;
     for (;;) {
         char* end = e->incoming.length ? (char*)memchr(e->incoming.data, 0, e->incoming.length) : nullptr;
         if (end) {
@@ -190,7 +183,7 @@ static bool await_window(editor* e)
             e->view_window = window;
             return parsed;
         }
-        long long left = deadline - now_ms();
+        long long left = deadline - monotonic_ms();
         if (left <= 0 || e->incoming.length > longest_message)
             return false;
         struct pollfd readable = {e->helper.channel, POLLIN, 0};

@@ -12,8 +12,9 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <ctime>
 #include <unistd.h>
+
+#include "monotonic_clock.h"
 
 extern char** environ;
 
@@ -122,19 +123,12 @@ bool helper_has_ended(helper_process* helper)
     return reap(helper);
 }
 
-static long long now_ms()
-{
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
-}
-
 // Whether the helper ended (and was reaped) within timeout_ms.
 static bool wait_for_end(helper_process* helper, int timeout_ms)
 {
-    long long deadline = now_ms() + timeout_ms;
+    long long deadline = monotonic_ms() + timeout_ms;
     while (!reap(helper)) {
-        long long left = deadline - now_ms();
+        long long left = deadline - monotonic_ms();
         if (left <= 0)
             return false;
         if (helper->pidfd >= 0) {

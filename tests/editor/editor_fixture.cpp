@@ -95,18 +95,18 @@ static void on_end(void* user_data, uint32_t index, float value)
     record_edit((editor_world*)user_data, 'e', index, value);
 }
 
-static editor_world* world_of_handler;  // the message handler gets only the editor
+static editor_world* world_of_handler;  // the message handler gets no user data
 
-static void on_message(editor* e, const char* text)
+static void on_message(const char* text, editor_reply reply, void* reply_context)
 {
     editor_world* w = world_of_handler;
     EnterCriticalSection(&w->lock);
     w->messages.push_back(text);
     LeaveCriticalSection(&w->lock);
     if (w->handler_sets_parameter)
-        w->handler_set_result = editor_set_parameter(e, 1, 25.0f);
+        w->handler_set_result = editor_set_parameter(w->current, 1, 25.0f);
     if (w->reply)
-        editor_send_message(e, w->reply);
+        reply(reply_context, w->reply);
 }
 
 static void write_file(const std::wstring& path, const char* text)

@@ -13,10 +13,10 @@
 
 static const int most_attempts = 10000;
 
-static std::string ask(editor* e, const std::string& request)
+static std::string ask(void* page, const std::string& request)
 {
     news_captured_replies().clear();
-    news_handle_message(e, request.c_str());
+    news_handle_message(request.c_str(), news_capture_reply, page);
     return news_captured_replies().empty() ? std::string() : news_captured_replies().back().text;
 }
 
@@ -31,14 +31,14 @@ int main(int argc, char** argv)
         return 2;
     int worker = atoi(argv[1]);
     int rounds = atoi(argv[2]);
-    static char this_editor;
-    editor* e = (editor*)&this_editor;
+    static char this_page;
+    void* page = &this_page;
     const std::string get_reply = "kestaV1 getNews ";
     const std::string conflict_reply = "kestaV1 syncNewsConflict ";
     unsigned writes = 0;
 
     for (int round = 0; round < rounds; ++round) {
-        std::string reply = ask(e, get_reply);
+        std::string reply = ask(page, get_reply);
         if (!starts_with(reply, get_reply))
             return 3;
         std::string stored = reply.substr(get_reply.size());
@@ -52,7 +52,7 @@ int main(int argc, char** argv)
             snprintf(tag, sizeof tag, "%02x%06x", worker & 0xFF, ++writes & 0xFFFFFF);
             std::string text = std::string(tag) + " " + entries + "w" + std::to_string(worker) + "." +
                                std::to_string(round) + "\n";
-            reply = ask(e, "kestaV1 syncNews " + expected + " " + text);
+            reply = ask(page, "kestaV1 syncNews " + expected + " " + text);
             if (reply.empty())
                 break;
             if (!starts_with(reply, conflict_reply))

@@ -4,12 +4,13 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <string.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "monotonic_clock.h"
 
 namespace fs = std::filesystem;
 
@@ -73,18 +74,11 @@ int open_descriptor_count()
     return count - 1;  // the iterator's own
 }
 
-static long long now_ms()
-{
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
-}
-
 bool wait_until(const std::function<bool()>& done, int timeout_ms, const std::function<void()>& step)
 {
-    long long deadline = now_ms() + timeout_ms;
+    long long deadline = monotonic_ms() + timeout_ms;
     while (!done()) {
-        if (now_ms() > deadline)
+        if (monotonic_ms() > deadline)
             return false;
         if (step)
             step();

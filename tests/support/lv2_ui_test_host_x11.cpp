@@ -4,8 +4,8 @@
 #include <poll.h>
 #include <stdio.h>
 #include <string.h>
-#include <time.h>
 
+#include "monotonic_clock.h"
 #include "x11_test_window.h"
 
 static void record_write(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t format,
@@ -93,9 +93,7 @@ void lv2_ui_test_port_event(lv2_ui_test_host* host, LV2UI_Handle ui, uint32_t po
 
 long long lv2_ui_test_now_ms()
 {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+    return monotonic_ms();
 }
 
 void lv2_ui_test_idle_once(lv2_ui_test_host* host, LV2UI_Handle ui)

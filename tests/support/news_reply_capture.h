@@ -1,16 +1,17 @@
-// Stands in for the editor's sender in the news tests: every reply of the
-// news handler is kept, with the editor it was addressed to.
+// Stands in for the editor in the news tests: every reply of the news
+// handler is kept, with the context it was addressed to.
 #pragma once
 
 #include <string>
 #include <vector>
 
-struct editor;
-
 struct captured_reply {
-    editor* to;
+    void* to;
     std::string text;
 };
+
+// The reply function the tests hand the news handler.
+void news_capture_reply(void* context, const char* text);
 
 // Replies in the order they were sent, since the last clear().
 std::vector<captured_reply>& news_captured_replies();

@@ -178,8 +178,8 @@ static inline size_t page_size()
 // request crashes the test.
 static inline std::vector<std::string> handle_request(const std::string& request)
 {
-    static char test_editor;
-    editor* e = (editor*)&test_editor;
+    static char test_page;
+    void* page_context = &test_page;
     size_t page = page_size();
     size_t used = (request.size() + 1 + page - 1) / page * page;
     char* block = guarded_block(used, page);
@@ -187,12 +187,12 @@ static inline std::vector<std::string> handle_request(const std::string& request
     memcpy(text, request.c_str(), request.size() + 1);
 
     news_captured_replies().clear();
-    news_handle_message(e, text);
+    news_handle_message(text, news_capture_reply, page_context);
     guarded_block_free(block, used, page);
 
     std::vector<std::string> replies;
     for (const captured_reply& reply : news_captured_replies()) {
-        EXPECT_EQ(reply.to, e) << "a reply to another editor, for " << request;
+        EXPECT_EQ(reply.to, page_context) << "a reply to another page, for " << request;
         replies.push_back(reply.text);
     }
     return replies;

@@ -26,7 +26,7 @@ static void check_edit(void*, uint32_t index, float value)
         abort();
 }
 
-static void keep_message(editor*, const char* text)
+static void keep_message(const char* text, editor_reply, void*)
 {
     handled.push_back(text);
 }

@@ -60,7 +60,7 @@ void end_edit(void* user, uint32_t index, float value)
 
 recorder* handler_recorder;
 
-void handle_text(editor*, const char* text)
+void handle_text(const char* text, editor_reply, void*)
 {
     handler_recorder->events.push_back(std::string("m ") + text);
 }

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     free(text);
 
-    news_handle_message(w.page.e, "kestaV1 getNews ");
+    news_handle_message("kestaV1 getNews ", news_fuzz_reply, w.page.e);
     std::string shown = socket_editor_take(&w.page);
     std::string reply = "m kestaV1 getNews " + expected + std::string(1, '\0');
     if (shown.empty() ? is_ascii(expected) : shown != reply)

@@ -89,6 +89,13 @@ static inline news_data_home news_data_home_create()
     return h;
 }
 
+// The news handler's replies, sent to the page through the editor as its
+// dispatcher sends them.
+static inline void news_fuzz_reply(void* e, const char* text)
+{
+    editor_send_message((editor*)e, text);
+}
+
 struct news_fuzz_world {
     news_data_home home;
     socket_editor page;

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         size_t end = requests.find('\0', start);
         if (end == std::string::npos)
             end = requests.size();
-        news_handle_message(w.page.e, requests.c_str() + start);
+        news_handle_message(requests.c_str() + start, news_fuzz_reply, w.page.e);
         start = end + 1;
     }
 

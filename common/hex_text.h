@@ -1,5 +1,5 @@
-// Numbers written in hexadecimal into wide-character text: window class
-// names and page messages.
+// Numbers written in hexadecimal into wide-character text: the Windows
+// editor's window class names and page messages.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
-// Bit-level views of 32-bit floats, the raw material of the approximations.
+// Bit-level views of 32-bit floats: the raw material of the engine's
+// approximations, and the form in which the editor sends a value to the
+// page and reads it back.
 #pragma once
 
 #include <cstdint>
