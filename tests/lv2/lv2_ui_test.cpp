@@ -10,7 +10,7 @@
 #include <lv2/atom/atom.h>
 #include <lv2/ui/ui.h>
 
-#include "../editor/process_counts.h"
+#include "process_counts.h"
 #include "lv2_ui_test_host.h"
 #include "product_identity.h"
 #include "webview2_runtime_install.h"

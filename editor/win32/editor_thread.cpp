@@ -1,9 +1,9 @@
 #include "editor_thread.h"
 
-#include "editor.h"
+#include "editor_platform.h"
 #include "editor_startup.h"
 #include "editor_window.h"
-#include "ui_commands.h"
+#include "editor_commands.h"
 #include "webview2_control.h"
 
 // The control is ready: parent and show the view, then let editor_create return.

@@ -7,7 +7,6 @@
 #include <cwchar>
 
 #include "product_identity.h"
-#include "webview2_loader.h"
 
 // What a placeholder of ours holds.  Another program's "vin" temporary file
 // never holds exactly this.
@@ -57,6 +56,25 @@ static void delete_folder_then_placeholder(const wchar_t* folder, HANDLE held)
         return;
     FILE_DISPOSITION_INFO disposition = {TRUE};
     SetFileInformationByHandle(held, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+// Creates an empty placeholder file with a new unique name in the user's
+// temporary folder and returns its path (freed with free()); the user-data
+// folder takes that name without its extension.  Null on failure.
+static wchar_t* webview2_reserve_user_data_name(void)
+{
+    wchar_t folder[MAX_PATH + 2];
+    DWORD length = GetTempPathW(MAX_PATH + 2, folder);
+    if (length == 0 || length > MAX_PATH + 1)
+        return nullptr;
+    wchar_t* name = (wchar_t*)malloc((MAX_PATH + 2) * sizeof(wchar_t));
+    if (!name)
+        return nullptr;
+    if (!GetTempFileNameW(folder, L"vino", 0, name)) {
+        free(name);
+        return nullptr;
+    }
+    return name;
 }
 
 // A new placeholder whose folder name is free too: the system makes sure of

@@ -6,10 +6,10 @@
 
 #include "webview2.h"
 
-class WV2EnvironmentOptions : public ICoreWebView2EnvironmentOptions {
+class WebView2EnvironmentOptions : public ICoreWebView2EnvironmentOptions {
 public:
-    WV2EnvironmentOptions();
-    virtual ~WV2EnvironmentOptions();
+    WebView2EnvironmentOptions();
+    virtual ~WebView2EnvironmentOptions();
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
     ULONG STDMETHODCALLTYPE AddRef() override;

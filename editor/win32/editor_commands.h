@@ -1,6 +1,7 @@
-// The UI thread's side of the other threads' commands (editor_commands.cpp
-// sends them): setting a value and sending text, each answered through
-// reply_sem, and the request to close.
+// The commands other threads send the editor's UI thread: setting a value
+// and sending text, each answered through reply_sem, and the request to
+// close.  The senders are the API's own functions (editor.h); the UI thread
+// carries the commands out between its other messages.
 #pragma once
 
 #include <windows.h>

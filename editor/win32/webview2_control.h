@@ -6,15 +6,15 @@
 
 struct editor;
 struct editor_startup;
-class WV2Handler;
-class WV2EnvironmentOptions;
+class WebView2Handler;
+class WebView2EnvironmentOptions;
 struct browser_exit_watch;
 
 // What the UI thread holds while the control lives.  The user-data folder
 // is the editor's own (editor.h).
 struct webview2_session {
-    WV2EnvironmentOptions* options;
-    WV2Handler* handler;
+    WebView2EnvironmentOptions* options;
+    WebView2Handler* handler;
     browser_exit_watch* browser_exit;
 };
 

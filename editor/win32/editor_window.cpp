@@ -3,7 +3,7 @@
 #include <climits>
 #include <cwchar>
 
-#include "editor.h"
+#include "editor_platform.h"
 #include "editor_startup.h"
 #include "module_instance.h"
 #include "float_bits.h"

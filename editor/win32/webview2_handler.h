@@ -9,14 +9,14 @@
 
 struct editor;
 
-class WV2Handler : public ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+class WebView2Handler : public ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
                    public ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
                    public ICoreWebView2WebMessageReceivedEventHandler,
                    public ICoreWebView2NavigationStartingEventHandler,
                    public ICoreWebView2NewWindowRequestedEventHandler {
 public:
-    WV2Handler(editor* owner, const wchar_t* page_path);
-    virtual ~WV2Handler();
+    WebView2Handler(editor* owner, const wchar_t* page_path);
+    virtual ~WebView2Handler();
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
     ULONG STDMETHODCALLTYPE AddRef() override;

@@ -1,25 +1,25 @@
-#include "wv2_handler.h"
+#include "webview2_handler.h"
 
 #include <cstdlib>
 #include <cwchar>
 
 #include "browser_exit_watch.h"
-#include "editor.h"
+#include "editor_platform.h"
 #include "external_link.h"
 #include "page_dispatch.h"
-#include "wv2_environment_options.h"
+#include "webview2_environment_options.h"
 
-WV2Handler::WV2Handler(editor* owner_editor, const wchar_t* path)
+WebView2Handler::WebView2Handler(editor* owner_editor, const wchar_t* path)
     : ref_count(1), owner(owner_editor), page_path(path ? task_memory_copy(path) : nullptr)
 {
 }
 
-WV2Handler::~WV2Handler()
+WebView2Handler::~WebView2Handler()
 {
     CoTaskMemFree(page_path);
 }
 
-HRESULT STDMETHODCALLTYPE WV2Handler::QueryInterface(REFIID iid, void** out)
+HRESULT STDMETHODCALLTYPE WebView2Handler::QueryInterface(REFIID iid, void** out)
 {
     if (!out)
         return E_POINTER;
@@ -41,12 +41,12 @@ HRESULT STDMETHODCALLTYPE WV2Handler::QueryInterface(REFIID iid, void** out)
     return S_OK;
 }
 
-ULONG STDMETHODCALLTYPE WV2Handler::AddRef()
+ULONG STDMETHODCALLTYPE WebView2Handler::AddRef()
 {
     return ++ref_count;
 }
 
-ULONG STDMETHODCALLTYPE WV2Handler::Release()
+ULONG STDMETHODCALLTYPE WebView2Handler::Release()
 {
     ULONG count = --ref_count;
     if (count == 0)
@@ -54,12 +54,12 @@ ULONG STDMETHODCALLTYPE WV2Handler::Release()
     return count;
 }
 
-void WV2Handler::report_ready(int ready)
+void WebView2Handler::report_ready(int ready)
 {
     PostMessageW(owner->view_window, EDITOR_MSG_READY, ready ? 1 : 0, 0);
 }
 
-HRESULT STDMETHODCALLTYPE WV2Handler::Invoke(HRESULT result, ICoreWebView2Environment* environment)
+HRESULT STDMETHODCALLTYPE WebView2Handler::Invoke(HRESULT result, ICoreWebView2Environment* environment)
 {
     if (FAILED(result) || !environment) {
         report_ready(0);
@@ -78,7 +78,7 @@ HRESULT STDMETHODCALLTYPE WV2Handler::Invoke(HRESULT result, ICoreWebView2Enviro
 // The page's settings are a plug-in's, not a browser's: no menus, tools,
 // zoom, dialogs, autofill or gestures.  Only the calls after the optional
 // ones must succeed.
-HRESULT WV2Handler::configure(ICoreWebView2Controller* controller, ICoreWebView2* webview,
+HRESULT WebView2Handler::configure(ICoreWebView2Controller* controller, ICoreWebView2* webview,
                               ICoreWebView2Settings* settings)
 {
     settings->put_AreDefaultContextMenusEnabled(FALSE);
@@ -134,7 +134,7 @@ HRESULT WV2Handler::configure(ICoreWebView2Controller* controller, ICoreWebView2
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE WV2Handler::Invoke(HRESULT result, ICoreWebView2Controller* controller)
+HRESULT STDMETHODCALLTYPE WebView2Handler::Invoke(HRESULT result, ICoreWebView2Controller* controller)
 {
     if (FAILED(result) || !controller) {
         report_ready(0);
@@ -163,7 +163,7 @@ HRESULT STDMETHODCALLTYPE WV2Handler::Invoke(HRESULT result, ICoreWebView2Contro
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE WV2Handler::Invoke(ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args)
+HRESULT STDMETHODCALLTYPE WebView2Handler::Invoke(ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args)
 {
     LPWSTR text = nullptr;
     HRESULT hr = args->TryGetWebMessageAsString(&text);
@@ -197,7 +197,7 @@ static int is_local(LPCWSTR uri)
     return wcsncmp(uri, L"file:", 5) == 0;
 }
 
-HRESULT STDMETHODCALLTYPE WV2Handler::Invoke(ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args)
+HRESULT STDMETHODCALLTYPE WebView2Handler::Invoke(ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args)
 {
     LPWSTR uri = nullptr;
     HRESULT hr = args->get_Uri(&uri);
@@ -212,7 +212,7 @@ HRESULT STDMETHODCALLTYPE WV2Handler::Invoke(ICoreWebView2*, ICoreWebView2Naviga
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE WV2Handler::Invoke(ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args)
+HRESULT STDMETHODCALLTYPE WebView2Handler::Invoke(ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args)
 {
     LPWSTR uri = nullptr;
     HRESULT hr = args->get_Uri(&uri);

@@ -1,6 +1,6 @@
 #include "editor_relay.h"
 
-#include "editor.h"
+#include "editor_platform.h"
 #include "editor_channel.h"
 #include "page_post.h"
 #include "float_bits.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor.h"
+#include "editor_platform.h"
 #include "editor_host.h"
 #include "webview2_double.h"
 

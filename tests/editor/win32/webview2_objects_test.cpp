@@ -2,14 +2,14 @@
 // interface is asked, counted references, and the options' strings.
 #include <gtest/gtest.h>
 
-#include "wv2_environment_options.h"
-#include "wv2_handler.h"
+#include "webview2_environment_options.h"
+#include "webview2_handler.h"
 
 namespace {
 
-TEST(wv2_handler, answers_the_same_object_for_each_of_its_interfaces_and_iunknown)
+TEST(webview2_handler, answers_the_same_object_for_each_of_its_interfaces_and_iunknown)
 {
-    WV2Handler* handler = new WV2Handler(NULL, L"C:\\page\\index.html");
+    WebView2Handler* handler = new WebView2Handler(NULL, L"C:\\page\\index.html");
     IUnknown* faces[6] = {};
     const IID* iids[6] = {&IID_IUnknown,
                           &IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
@@ -42,9 +42,9 @@ TEST(wv2_handler, answers_the_same_object_for_each_of_its_interfaces_and_iunknow
     EXPECT_EQ(start->Release(), 0u);
 }
 
-TEST(wv2_environment_options, answers_its_interface_and_iunknown_only)
+TEST(webview2_environment_options, answers_its_interface_and_iunknown_only)
 {
-    WV2EnvironmentOptions* options = new WV2EnvironmentOptions();
+    WebView2EnvironmentOptions* options = new WebView2EnvironmentOptions();
     IUnknown* unknown = NULL;
     ICoreWebView2EnvironmentOptions* face = NULL;
     ASSERT_EQ(options->QueryInterface(IID_IUnknown, (void**)&unknown), S_OK);
@@ -58,9 +58,9 @@ TEST(wv2_environment_options, answers_its_interface_and_iunknown_only)
     EXPECT_EQ(options->Release(), 0u);
 }
 
-TEST(wv2_environment_options, strings_are_copied_in_and_out_of_task_memory)
+TEST(webview2_environment_options, strings_are_copied_in_and_out_of_task_memory)
 {
-    WV2EnvironmentOptions* options = new WV2EnvironmentOptions();
+    WebView2EnvironmentOptions* options = new WebView2EnvironmentOptions();
     LPWSTR text = (LPWSTR)1;
     EXPECT_EQ(options->get_TargetCompatibleBrowserVersion(&text), S_OK);
     EXPECT_STREQ(text, L"131.0.2903.40");

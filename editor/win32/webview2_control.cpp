@@ -3,10 +3,10 @@
 #include <new>
 
 #include "browser_exit_watch.h"
-#include "editor.h"
+#include "editor_platform.h"
 #include "editor_startup.h"
-#include "wv2_environment_options.h"
-#include "wv2_handler.h"
+#include "webview2_environment_options.h"
+#include "webview2_handler.h"
 
 // How long a closing editor waits for its browser to exit.  Browsers take a
 // moment; one that takes longer leaves the folder to the next editor's sweep.
@@ -16,8 +16,8 @@ int webview2_start(editor* e, webview2_session* session, const editor_startup* s
 {
     if (!e->user_data.folder)
         return -1;
-    session->options = new (std::nothrow) WV2EnvironmentOptions();
-    session->handler = new (std::nothrow) WV2Handler(e, startup->page_path);
+    session->options = new (std::nothrow) WebView2EnvironmentOptions();
+    session->handler = new (std::nothrow) WebView2Handler(e, startup->page_path);
     session->browser_exit = browser_exit_watch_create();
     if (!session->options || !session->handler || !session->browser_exit)
         return -1;

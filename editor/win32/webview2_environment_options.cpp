@@ -1,4 +1,4 @@
-#include "wv2_environment_options.h"
+#include "webview2_environment_options.h"
 
 #include <cstring>
 #include <cwchar>
@@ -12,7 +12,7 @@ LPWSTR task_memory_copy(LPCWSTR text)
     return copy;
 }
 
-WV2EnvironmentOptions::WV2EnvironmentOptions()
+WebView2EnvironmentOptions::WebView2EnvironmentOptions()
     : additional_browser_arguments(nullptr),
       language(nullptr),
       target_compatible_browser_version(task_memory_copy(L"131.0.2903.40")),
@@ -21,14 +21,14 @@ WV2EnvironmentOptions::WV2EnvironmentOptions()
 {
 }
 
-WV2EnvironmentOptions::~WV2EnvironmentOptions()
+WebView2EnvironmentOptions::~WebView2EnvironmentOptions()
 {
     CoTaskMemFree(additional_browser_arguments);
     CoTaskMemFree(language);
     CoTaskMemFree(target_compatible_browser_version);
 }
 
-HRESULT STDMETHODCALLTYPE WV2EnvironmentOptions::QueryInterface(REFIID iid, void** out)
+HRESULT STDMETHODCALLTYPE WebView2EnvironmentOptions::QueryInterface(REFIID iid, void** out)
 {
     if (!out)
         return E_POINTER;
@@ -41,12 +41,12 @@ HRESULT STDMETHODCALLTYPE WV2EnvironmentOptions::QueryInterface(REFIID iid, void
     return E_NOINTERFACE;
 }
 
-ULONG STDMETHODCALLTYPE WV2EnvironmentOptions::AddRef()
+ULONG STDMETHODCALLTYPE WebView2EnvironmentOptions::AddRef()
 {
     return ++ref_count;
 }
 
-ULONG STDMETHODCALLTYPE WV2EnvironmentOptions::Release()
+ULONG STDMETHODCALLTYPE WebView2EnvironmentOptions::Release()
 {
     ULONG count = --ref_count;
     if (count == 0)
@@ -77,37 +77,37 @@ static HRESULT put_string(LPWSTR* stored, LPCWSTR value)
     return *stored ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT STDMETHODCALLTYPE WV2EnvironmentOptions::get_AdditionalBrowserArguments(LPWSTR* value)
+HRESULT STDMETHODCALLTYPE WebView2EnvironmentOptions::get_AdditionalBrowserArguments(LPWSTR* value)
 {
     return get_string(additional_browser_arguments, value);
 }
 
-HRESULT STDMETHODCALLTYPE WV2EnvironmentOptions::put_AdditionalBrowserArguments(LPCWSTR value)
+HRESULT STDMETHODCALLTYPE WebView2EnvironmentOptions::put_AdditionalBrowserArguments(LPCWSTR value)
 {
     return put_string(&additional_browser_arguments, value);
 }
 
-HRESULT STDMETHODCALLTYPE WV2EnvironmentOptions::get_Language(LPWSTR* value)
+HRESULT STDMETHODCALLTYPE WebView2EnvironmentOptions::get_Language(LPWSTR* value)
 {
     return get_string(language, value);
 }
 
-HRESULT STDMETHODCALLTYPE WV2EnvironmentOptions::put_Language(LPCWSTR value)
+HRESULT STDMETHODCALLTYPE WebView2EnvironmentOptions::put_Language(LPCWSTR value)
 {
     return put_string(&language, value);
 }
 
-HRESULT STDMETHODCALLTYPE WV2EnvironmentOptions::get_TargetCompatibleBrowserVersion(LPWSTR* value)
+HRESULT STDMETHODCALLTYPE WebView2EnvironmentOptions::get_TargetCompatibleBrowserVersion(LPWSTR* value)
 {
     return get_string(target_compatible_browser_version, value);
 }
 
-HRESULT STDMETHODCALLTYPE WV2EnvironmentOptions::put_TargetCompatibleBrowserVersion(LPCWSTR value)
+HRESULT STDMETHODCALLTYPE WebView2EnvironmentOptions::put_TargetCompatibleBrowserVersion(LPCWSTR value)
 {
     return put_string(&target_compatible_browser_version, value);
 }
 
-HRESULT STDMETHODCALLTYPE WV2EnvironmentOptions::get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* allow)
+HRESULT STDMETHODCALLTYPE WebView2EnvironmentOptions::get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* allow)
 {
     if (!allow)
         return E_POINTER;
@@ -115,7 +115,7 @@ HRESULT STDMETHODCALLTYPE WV2EnvironmentOptions::get_AllowSingleSignOnUsingOSPri
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE WV2EnvironmentOptions::put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL allow)
+HRESULT STDMETHODCALLTYPE WebView2EnvironmentOptions::put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL allow)
 {
     allow_single_sign_on = allow;
     return S_OK;

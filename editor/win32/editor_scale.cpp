@@ -34,9 +34,9 @@ static int scaled(int size, float scale)
     return (int)((float)size * scale + 0.5f);
 }
 
-editor_size editor_default_size(HWND parent, float host_scale)
+editor_size editor_default_size(void* parent, float host_scale)
 {
-    float scale = editor_scale_usable(host_scale) ? host_scale : editor_window_scale(parent);
+    float scale = editor_scale_usable(host_scale) ? host_scale : editor_window_scale((HWND)parent);
     if (!editor_scale_usable(scale))
         scale = 1.0f;
     return editor_size{scaled(base_width, scale), scaled(base_height, scale)};

@@ -1,8 +1,11 @@
-// What the format layers call on an open editor, from whatever thread.
-#include "editor.h"
+// What the format layers call on an open editor, from whatever thread, and
+// the UI thread's side of the commands that carries them out.
+#include "editor_commands.h"
+
 #include "editor_channel.h"
-#include "page_post.h"
+#include "editor_platform.h"
 #include "float_bits.h"
+#include "page_post.h"
 
 static int on_ui_thread(const editor* e)
 {
@@ -66,6 +69,11 @@ void editor_idle(editor*)
 {
 }
 
+void* editor_view_window(const editor* e)
+{
+    return e->view_window;
+}
+
 int editor_set_size(editor* e, int width, int height)
 {
     if (!e || width < 0 || height < 0)
@@ -74,4 +82,29 @@ int editor_set_size(editor* e, int width, int height)
         return SetWindowPos(e->view_window, nullptr, 0, 0, width, height,
                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER) ? 0 : -1;
     return PostMessageW(e->view_window, EDITOR_MSG_SET_SIZE, (WPARAM)width, (LPARAM)height) ? 0 : -1;
+}
+
+int editor_ui_command(editor* e, const MSG* msg)
+{
+    if (msg->hwnd == e->view_window && msg->hwnd) {
+        switch (msg->message) {
+        case EDITOR_MSG_QUIT:
+            return editor_command_quit;
+        case EDITOR_MSG_SET_PARAMETER:
+            if ((uint32_t)msg->wParam < e->page_callbacks.param_count) {
+                float value = float_of((uint32_t)msg->lParam);
+                e->page_callbacks.values[msg->wParam] = value;
+                page_post_value(e, (uint32_t)msg->wParam, value);
+            }
+            ReleaseSemaphore(e->reply_sem, 1, nullptr);
+            return editor_command_handled;
+        case EDITOR_MSG_SEND_TEXT:
+            page_post_text(e, (const char*)msg->lParam);
+            ReleaseSemaphore(e->reply_sem, 1, nullptr);
+            return editor_command_handled;
+        }
+    }
+    TranslateMessage(msg);
+    DispatchMessageW(msg);
+    return editor_command_handled;
 }

@@ -1,7 +1,7 @@
 // Opening and closing an editor, on the host thread.
 #include <cstdlib>
 
-#include "editor.h"
+#include "editor_platform.h"
 #include "editor_channel.h"
 #include "editor_relay.h"
 #include "editor_startup.h"
@@ -41,9 +41,10 @@ static void wait_for_ui_thread(editor* e)
     e->ui_thread = nullptr;
 }
 
-editor* editor_create(uint8_t is_child, HWND parent, const editor_callbacks* callbacks,
+editor* editor_create(uint8_t is_child, void* parent_window, const editor_callbacks* callbacks,
                       editor_message_handler handler, int width, int height, uint32_t param_count)
 {
+    HWND parent = (HWND)parent_window;
     if (!callbacks || !callbacks->get_binary_dir || !callbacks->get_resources_dir)
         return nullptr;
     // A loader beside the module comes first; without one, the runtime Windows has installed.

@@ -55,19 +55,3 @@ wchar_t* webview2_page_path(const char* resources_dir)
 {
     return wide_path_in(resources_dir, L"index.html");
 }
-
-wchar_t* webview2_reserve_user_data_name(void)
-{
-    wchar_t folder[MAX_PATH + 2];
-    DWORD length = GetTempPathW(MAX_PATH + 2, folder);
-    if (length == 0 || length > MAX_PATH + 1)
-        return nullptr;
-    wchar_t* name = (wchar_t*)malloc((MAX_PATH + 2) * sizeof(wchar_t));
-    if (!name)
-        return nullptr;
-    if (!GetTempFileNameW(folder, L"vino", 0, name)) {
-        free(name);
-        return nullptr;
-    }
-    return name;
-}
