@@ -155,13 +155,15 @@ void user_data_folder_leave(user_data_folder* f)
         end_hold(f);
 }
 
-// "vin", four hexadecimal digits, ".tmp": the names GetTempFileName gives
-// for our prefix.
+// "vin", one to four hexadecimal digits, ".tmp": the names GetTempFileName
+// gives for our prefix.  Its unique number may be written without leading
+// zeros (Wine does), so a name of fewer digits is ours too.
 static bool is_placeholder_name(const wchar_t* name)
 {
-    if (wcslen(name) != 11 || _wcsnicmp(name, L"vin", 3) != 0 || _wcsicmp(name + 7, L".tmp") != 0)
+    size_t length = wcslen(name);
+    if (length < 8 || length > 11 || _wcsnicmp(name, L"vin", 3) != 0 || _wcsicmp(name + length - 4, L".tmp") != 0)
         return false;
-    for (int i = 3; i < 7; ++i)
+    for (size_t i = 3; i < length - 4; ++i)
         if (!iswxdigit(name[i]))
             return false;
     return true;

@@ -1,7 +1,8 @@
 // The WebView2 user-data folder of one editor, in the user's temporary
 // folder, and the placeholder file that reserves its name: "vinXXXX.tmp"
-// names the folder "vinXXXX".  The placeholder carries our mark and is held
-// open without sharing for as long as the folder may be in use, so that a
+// (one to four hexadecimal digits) names the folder "vinXXXX".  The
+// placeholder carries our mark and is held open without sharing for as long
+// as the folder may be in use, so that a
 // later editor can tell a leftover of ours (marked, and free to open) from
 // a folder still in use (held) or one of another program (no mark), and
 // touches only the first.

@@ -183,6 +183,8 @@ TEST_F(editor_fixture, every_failed_start_returns_null_and_leaves_nothing_behind
         world.resources_dir = resources_dir;
         wchar_t saved_tmp[MAX_PATH] = L"", saved_temp[MAX_PATH] = L"";
         int views_before = world.wv2->view_count();
+        // Counted before the temporary folder may be moved away below.
+        process_counts before = process_counts_now();
         if (c.setup == setup_no_loader)
             world.binary_dir = binary_dir + "\\missing";
         if (c.setup == setup_no_entry_point)
@@ -196,7 +198,6 @@ TEST_F(editor_fixture, every_failed_start_returns_null_and_leaves_nothing_behind
             SetEnvironmentVariableW(L"TEMP", L"C:\\no\\such\\folder");
         }
         world.wv2->fail_at(c.failure);
-        process_counts before = process_counts_now();
 
         EXPECT_TRUE(open_editor(1) == NULL);
 

@@ -53,6 +53,21 @@ std::wstring unused_name_like_ours(unsigned start)
     return L"";
 }
 
+// A name like ours of the given number of hexadecimal digits, without
+// leading zeros, that nothing uses yet.
+std::wstring unused_name_of_digits(int digits)
+{
+    unsigned first = digits == 1 ? 1u : 1u << (4 * (digits - 1));
+    for (unsigned n = first; n < 1u << (4 * digits); ++n) {
+        wchar_t name[16];
+        swprintf(name, 16, L"vin%X", n);
+        std::wstring path = temp_folder() + name;
+        if (!exists(path) && !exists(path + L".tmp"))
+            return path;
+    }
+    return L"";
+}
+
 // What another program keeps in the temporary folder under names like ours.
 struct foreign_things {
     std::wstring with_placeholder;  // a folder and a "vin....tmp" file of its own, unheld
@@ -186,6 +201,38 @@ TEST_F(editor_fixture, a_runtime_without_the_exit_event_deletes_at_once_and_a_he
     ASSERT_TRUE(next != NULL);
     EXPECT_FALSE(exists(folder));
     EXPECT_FALSE(exists(folder + L".tmp"));
+    close_editor(next);
+    EXPECT_EQ(world.wv2->live_objects(), 0);
+}
+
+// GetTempFileName may write its unique number without leading zeros, as
+// Wine does: a leftover of ours under a name of fewer digits goes too.
+TEST_F(editor_fixture, leftovers_named_with_fewer_digits_go_at_the_next_start_too)
+{
+    // Each leftover is moved to its shorter name before the next start.
+    std::vector<std::wstring> moved;
+    for (int digits = 1; digits <= 3; ++digits) {
+        SCOPED_TRACE(digits);
+        world.wv2->hold_browser_exit(1);
+        editor* left = open_editor(1);
+        ASSERT_TRUE(left != NULL);
+        std::wstring left_folder = world.wv2->view(view_of(left))->user_data_folder;
+        close_editor(left);
+        world.wv2->hold_browser_exit(0);
+        ASSERT_TRUE(exists(left_folder + L"\\EBWebView\\Local State"));
+        std::wstring shorter = unused_name_of_digits(digits);
+        ASSERT_FALSE(shorter.empty());
+        ASSERT_TRUE(MoveFileW(left_folder.c_str(), shorter.c_str()));
+        ASSERT_TRUE(MoveFileW((left_folder + L".tmp").c_str(), (shorter + L".tmp").c_str()));
+        moved.push_back(shorter);
+    }
+
+    editor* next = open_editor(1);
+    ASSERT_TRUE(next != NULL);
+    for (const std::wstring& leftover : moved) {
+        EXPECT_FALSE(exists(leftover));
+        EXPECT_FALSE(exists(leftover + L".tmp"));
+    }
     close_editor(next);
     EXPECT_EQ(world.wv2->live_objects(), 0);
 }
