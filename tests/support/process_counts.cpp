@@ -79,18 +79,21 @@ static long threads_of_process(void)
     return count;
 }
 
-static long placeholders_in_temp(void)
+// The entries of the temporary folder that GetTempFileName's names for our
+// prefix ("vin" and hexadecimal digits) may take: the placeholder files, or
+// the user-data folders named after them.
+static long ours_in_temp(const wchar_t* pattern, bool folders)
 {
-    wchar_t pattern[MAX_PATH + 16];
-    DWORD n = GetTempPathW(MAX_PATH, pattern);
-    wcscpy(pattern + n, L"vin*.tmp");
+    wchar_t path[MAX_PATH + 16];
+    DWORD n = GetTempPathW(MAX_PATH, path);
+    wcscpy(path + n, pattern);
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(pattern, &found);
+    HANDLE search = FindFirstFileW(path, &found);
     if (search == INVALID_HANDLE_VALUE)
         return 0;
     long count = 0;
     do
-        ++count;
+        count += ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == folders ? 1 : 0;
     while (FindNextFileW(search, &found));
     FindClose(search);
     return count;
@@ -106,7 +109,8 @@ process_counts process_counts_now(void)
     counts.gdi_objects = (long)GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     counts.windows = windows_of_process();
     counts.threads = threads_of_process();
-    counts.placeholders = placeholders_in_temp();
+    counts.placeholders = ours_in_temp(L"vin*.tmp", false);
+    counts.user_data_folders = ours_in_temp(L"vin*", true);
     return counts;
 }
 

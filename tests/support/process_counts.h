@@ -4,12 +4,13 @@
 #include <windows.h>
 
 struct process_counts {
-    long handles;        // kernel handles
-    long user_objects;   // USER objects, as the system reports them (0 where it does not)
+    long handles;            // kernel handles
+    long user_objects;       // USER objects, as the system reports them (0 where it does not)
     long gdi_objects;
-    long windows;        // top-level and message-only windows of this process
+    long windows;            // top-level and message-only windows of this process
     long threads;
-    long placeholders;   // "vino*.tmp" files in the temporary folder
+    long placeholders;       // "vin*.tmp" files in the temporary folder
+    long user_data_folders;  // "vin*" folders there
 };
 
 process_counts process_counts_now(void);

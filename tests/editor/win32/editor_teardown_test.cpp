@@ -22,11 +22,15 @@ TEST_F(editor_fixture, closing_removes_the_user_data_folder_and_closes_the_contr
     // The runtime filled the folder; its placeholder lives as long as it.
     EXPECT_TRUE(exists((folder + L"\\EBWebView\\Local State").c_str()));
     EXPECT_TRUE(exists((folder + L".tmp").c_str()));
-    EXPECT_EQ(process_counts_now().placeholders, before.placeholders + 1);
+    process_counts open = process_counts_now();
+    EXPECT_EQ(open.placeholders, before.placeholders + 1);
+    EXPECT_EQ(open.user_data_folders, before.user_data_folders + 1);
     close_editor(e);
     EXPECT_FALSE(exists(folder.c_str()));
     EXPECT_FALSE(exists((folder + L".tmp").c_str()));
-    EXPECT_EQ(process_counts_now().placeholders, before.placeholders);
+    process_counts closed = process_counts_now();
+    EXPECT_EQ(closed.placeholders, before.placeholders);
+    EXPECT_EQ(closed.user_data_folders, before.user_data_folders);
     EXPECT_EQ(v->closed, 1);
     EXPECT_EQ(world.wv2->live_objects(), 0);
     EXPECT_EQ(world.wv2->client_references(), 0);
