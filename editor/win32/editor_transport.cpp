@@ -26,12 +26,16 @@ void editor_transport_send(editor* e, const char* prefix, const char* text)
     int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
     if (units <= 0)
         return;
-    wchar_t* message = (wchar_t*)malloc((prefix_units + (size_t)units) * sizeof(wchar_t));
+    // A value's message fits on the stack; only text takes the heap.
+    wchar_t short_message[32];
+    size_t length = prefix_units + (size_t)units;
+    wchar_t* message = length <= 32 ? short_message : (wchar_t*)malloc(length * sizeof(wchar_t));
     if (!message)
         return;
     for (size_t i = 0; i < prefix_units; ++i)
         message[i] = (wchar_t)(unsigned char)prefix[i];
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, message + prefix_units, units);
     post_string(e, message);
-    free(message);
+    if (message != short_message)
+        free(message);
 }

@@ -11,7 +11,7 @@ class WebView2EnvironmentOptions;
 struct browser_exit_watch;
 
 // What the UI thread holds while the control lives.  The user-data folder
-// is the editor's own (editor.h).
+// is the editor's own (editor_platform.h).
 struct webview2_session {
     WebView2EnvironmentOptions* options;
     WebView2Handler* handler;
