@@ -1,82 +1,67 @@
-// The web editor of one open view: a view window holding the WebView2
-// control that shows the plug-in's page, the editor's own UI thread, and the
-// synchronous exchanges between that thread and the host's thread.
+// The web editor of one open view: the plug-in's page in a window inside the
+// host's, the same API on both platforms.
+//
+// Windows (win32/): the editor runs a UI thread of its own, which owns the
+// view window and the WebView2 control showing the page; the host's thread
+// and that thread exchange values and edits through window messages, so
+// neither waits on the other for long.
+// Linux (x11/): a helper program of ours shows the page with WebKitGTK in a
+// window inside the host's X11 window; the host process loads nothing of GTK
+// or WebKit. Plug-in and page talk over a socket, whose messages the host's
+// UI thread takes in editor_idle.
+//
+// Both speak the same page protocol (page_post.h, page_dispatch.h); each
+// platform's record of an open editor is its own (editor_platform.h in its
+// folder).
 #pragma once
 
-#ifndef _WIN32
-// On Linux a helper program of ours shows the page.
-#include "x11/editor_x11.h"
-#else
-
 #include <cstdint>
-#include <windows.h>
 
 #include "editor_callbacks.h"
-#include "user_data_folder.h"
 
-struct ICoreWebView2Controller;
-struct browser_exit_watch;
+struct editor;
 
-// Window messages; a float travels as its bit pattern in the low half of lParam.
-enum {
-    EDITOR_MSG_READY = 0x8000,          // view window; wParam 1 ready, 0 failed
-    EDITOR_MSG_QUIT = 0x8001,           // view window
-    EDITOR_MSG_SET_PARAMETER = 0x8002,  // view window; wParam index
-    EDITOR_MSG_SEND_TEXT = 0x8003,      // view window; lParam UTF-8 text
-    EDITOR_MSG_BEGIN_EDIT = 0x8004,     // relay window; wParam index
-    EDITOR_MSG_PERFORM_EDIT = 0x8005,   // relay window
-    EDITOR_MSG_END_EDIT = 0x8006,       // relay window
-    EDITOR_MSG_SET_SIZE = 0x8007,       // view window; wParam width, lParam height
-};
-
-struct editor {
-    HWND view_window;  // first: the format layers use it directly
-    HMODULE loader;         // "WebView2Loader.dll" beside the module, when there is one
-    uint8_t holds_runtime;  // else the installed runtime, shared by the module's editors
-    uint32_t host_thread_id;
-    HANDLE reply_sem;  // UI thread: start-up ended, command done, thread exiting
-    uint32_t ui_thread_id;
-    ICoreWebView2Controller* controller;
-    editor_callbacks callbacks;
-    editor_page_callbacks page_callbacks;
-    wchar_t relay_class_name[24];
-    HWND relay_window;  // owned by the host thread
-    HANDLE relay_sem;   // edit callback done, or a nested set handed over
-    HANDLE channel_sem; // the token: its holder may start one synchronous exchange
-    uint8_t in_host_callback;
-    uint32_t pending_index;
-    float pending_value;
-    // Beyond the exchange itself:
-    HANDLE ui_thread;              // waited for, so that none of our code runs once destroy returns
-    volatile LONG relay_waiting;   // a relay waits for the relay window, which may be destroyed under it
-    uint8_t ui_closing;            // the UI thread was told to close while busy
-    // Reserved by editor_create; from the UI thread's start the UI thread's,
-    // which deletes it once the browser has let go of it.
-    user_data_folder user_data;
-    browser_exit_watch* browser_exit;  // UI thread; null when none
-};
-
-// On the host thread, which must keep running a message loop: opens the view
-// (a child of parent when is_child, else a visible top-level window) and
-// returns once the page's control is ready, or null, leaving nothing behind.
-editor* editor_create(uint8_t is_child, HWND parent, const editor_callbacks* callbacks,
+// Host thread, which must keep serving its window messages (on Linux: waits
+// for the helper a few seconds at most). Opens the view, a child of parent
+// when is_child, else a window of its own, and returns once the page's
+// window is in place, or null, leaving nothing behind. parent is the native
+// window as hosts pass it: an HWND on Windows, an X11 window id (as the
+// pointer's value) on Linux.
+editor* editor_create(uint8_t is_child, void* parent, const editor_callbacks* callbacks,
                       editor_message_handler handler, int width, int height, uint32_t param_count);
 
-// On the host thread; also after the view window is gone.  Blocks until the
-// UI thread has ended, serving the host thread's window messages meanwhile.
+// Host thread; on Windows also after the view window is gone. Blocks until
+// the UI thread (Windows) or the helper (Linux, a bounded wait) has ended,
+// and frees all.
 void editor_destroy(editor* e);
 
-// Any thread; blocks until the value is on its way to the page.  0 when sent.
+// The view's own window, as a format hands it to its host: an HWND on
+// Windows, an X11 window id (as the pointer's value) on Linux.
+void* editor_view_window(const editor* e);
+
+// Windows: any thread; blocks until the value is on its way to the page.
+// Linux: host thread; never blocks, the value is queued. 0 when sent or queued.
 int editor_set_parameter(editor* e, uint32_t index, float value);
 
-// Any thread but not from inside an edit callback; blocks until the text is on its way.
+// Windows: any thread but not from inside an edit callback; blocks until the
+// text is on its way. Linux: host thread, also from the message handler;
+// never blocks. A text that is not valid UTF-8 is dropped.
 void editor_send_message(editor* e, const char* text);
 
-// Any thread; never blocks.  Does nothing: the UI thread runs its own loop.
+// Host thread; never blocks. Linux: hands queued messages to the helper and
+// dispatches every whole message the page has sent, so the edit callbacks
+// and the message handler run here. Windows: nothing, the UI thread runs its
+// own loop.
 void editor_idle(editor* e);
 
-// Resizes the view window from any thread at any moment without waiting for
-// the UI thread (which may itself be waiting for the host).  0 when queued.
-int editor_set_size(editor* e, int width, int height);
+// Physical pixels, as window calls and both formats' hosts count them.
+struct editor_size {
+    int width;
+    int height;
+};
 
-#endif
+// Any thread; does not block. The size an editor opens at: 800 x 400 at 96
+// dots per inch. Windows: times host_scale when it is usable, else times the
+// scale of parent's monitor (editor_scale.h). Linux: 800 x 400, as the
+// helper's toolkit follows the desktop's scale itself.
+editor_size editor_default_size(void* parent, float host_scale);

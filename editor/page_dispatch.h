@@ -6,5 +6,6 @@
 struct editor;
 struct editor_page_callbacks;
 
-// UI thread; text is the page message in UTF-8.
+// Windows: the UI thread, from the WebView2 control's message event.  Linux:
+// the host thread, from editor_idle.  text is the page message in UTF-8.
 void page_dispatch(editor* e, const editor_page_callbacks* page, const char* text);

@@ -1,50 +1,49 @@
+// The page messages the native side writes, the same on both platforms; the
+// platform's transport carries them.
 #include "page_post.h"
 
-#include <cstdlib>
-#include <cwchar>
+#include <cstdio>
 
-#include "editor.h"
+#include "editor_transport.h"
 #include "float_bits.h"
-#include "hex_text.h"
-#include "webview2.h"
-
-// Without a control or its core view nothing is sent.
-static void post_string(editor* e, const wchar_t* text)
-{
-    if (!e->controller)
-        return;
-    ICoreWebView2* webview = nullptr;
-    if (FAILED(e->controller->get_CoreWebView2(&webview)) || !webview)
-        return;
-    webview->PostWebMessageAsString(text);
-    webview->Release();
-}
 
 void page_post_value(editor* e, uint32_t index, float value)
 {
-    wchar_t text[20];
-    text[0] = L's';
-    text[1] = L' ';
-    put_hex(text + 2, index, 8, hex_lower);
-    text[10] = L' ';
-    put_hex(text + 11, bits_of(value), 8, hex_lower);
-    text[19] = 0;
-    post_string(e, text);
+    char text[20];
+    snprintf(text, sizeof text, "s %08x %08x", index, bits_of(value));
+    editor_transport_send(e, "", text);
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+static bool is_utf8(const unsigned char* text)
+{
+    while (*text) {
+        unsigned char lead = *text++;
+        if (lead < 0x80)
+            continue;
+        int extra;
+        unsigned long code, lowest;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            extra = 1, code = lead & 0x1F, lowest = 0x80;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            extra = 2, code = lead & 0x0F, lowest = 0x800;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            extra = 3, code = lead & 0x07, lowest = 0x10000;
+        else
+            return false;
+        for (int i = 0; i < extra; ++i, ++text) {
+            if ((*text & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (*text & 0x3F);
+        }
+        if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+    }
+    return true;
 }
 
 void page_post_text(editor* e, const char* text)
 {
-    if (!text)
-        return;
-    int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
-    if (units <= 0)
-        return;
-    wchar_t* message = (wchar_t*)malloc((size_t)units * sizeof(wchar_t) + 4);
-    if (!message)
-        return;
-    message[0] = L'm';
-    message[1] = L' ';
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, message + 2, units);
-    post_string(e, message);
-    free(message);
+    if (text && is_utf8((const unsigned char*)text))
+        editor_transport_send(e, "m ", text);
 }

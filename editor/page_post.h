@@ -1,4 +1,6 @@
-// The two messages the native side sends to the page, on the UI thread.
+// The two messages the native side sends to the page, written the same on
+// both platforms and carried by the platform's transport (editor_transport.h),
+// on the thread it sends from: Windows the UI thread, Linux the host thread.
 #pragma once
 
 #include <cstdint>

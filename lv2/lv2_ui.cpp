@@ -1,28 +1,20 @@
 // The LV2 UI: descriptor, instantiate with its feature walk, the edit
 // callbacks that write control ports, port events and the idle interface.
-// Only open_editor and widget_of meet the platform's window type.
+// The platform's window and its size are the editor's affair (editor.h).
 #include "lv2_ui.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "editor.h"
-#ifdef _WIN32
 #include <lv2/atom/atom.h>
 #include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
 
-#include "editor_scale.h"
-#endif
+#include "editor.h"
 #include "lv2_plugin.h"
 #include "product_identity.h"
 #include "news_messages.h"
 #include "param_table.h"
-
-#ifndef _WIN32
-// On Linux the helper's toolkit follows the desktop's scale itself.
-enum { editor_width = 800, editor_height = 400 };
-#endif
 
 static float clamp_to(float value, float maximum)
 {
@@ -99,7 +91,6 @@ static char* copy_folder_path(const char* path)
     return copy;
 }
 
-#ifdef _WIN32
 // The host's ui:scaleFactor for this instance, or 0 when it gives none (or
 // gives one without the URID map that names it).
 static float host_scale_factor(const LV2_Feature* const* features)
@@ -126,30 +117,15 @@ static float host_scale_factor(const LV2_Feature* const* features)
     }
     return 0.0f;
 }
-#endif
 
-// The parent is an HWND on Windows and an X11 window id on Linux, which
-// hosts pass as the pointer's value.  On Windows the editor is sized for the
-// screen: at the host's scale, else at that of the parent's monitor.
+// The parent is the host's native window as the editor takes it; the editor
+// opens at its size for the screen, given the host's scale.
 static editor* open_editor(lv2_ui* ui, bool has_parent, void* parent, const LV2_Feature* const* features)
 {
     editor_callbacks callbacks = {ui, bundle_dir_of, bundle_dir_of, begin_edit, perform_edit, end_edit};
-#ifdef _WIN32
-    HWND parent_window = (HWND)parent;
-    editor_size size = editor_default_size(has_parent ? parent_window : nullptr, host_scale_factor(features));
-    int width = size.width, height = size.height;
-#else
-    (void)features;
-    editor_window parent_window = (editor_window)(uintptr_t)parent;
-    int width = editor_width, height = editor_height;
-#endif
-    return editor_create(has_parent ? 1 : 0, parent_window, &callbacks, news_handle_message, width, height,
+    editor_size size = editor_default_size(has_parent ? parent : nullptr, host_scale_factor(features));
+    return editor_create(has_parent ? 1 : 0, parent, &callbacks, news_handle_message, size.width, size.height,
                          param_count);
-}
-
-static LV2UI_Widget widget_of(const editor* e)
-{
-    return (LV2UI_Widget)(uintptr_t)e->view_window;
 }
 
 // Host UI thread; blocks until the editor's page control is ready (on
@@ -194,7 +170,7 @@ static LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char*, const char
         free(ui);
         return nullptr;
     }
-    *widget = widget_of(ui->editor);
+    *widget = (LV2UI_Widget)editor_view_window(ui->editor);
     return ui;
 }
 
@@ -235,7 +211,6 @@ static int idle(LV2UI_Handle handle)
 static const LV2UI_Idle_Interface idle_interface = {idle};
 
 // Any thread; never blocks.
-// Any thread; never blocks.
 static const void* extension_data(const char* uri)
 {
     return strcmp(uri, LV2_UI__idleInterface) == 0 ? &idle_interface : nullptr;
@@ -245,7 +220,6 @@ static const LV2UI_Descriptor ui_descriptor = {
     VMO_LV2_UI_URI, instantiate, cleanup, port_event, extension_data,
 };
 
-// Any thread; never blocks.
 // Any thread; never blocks.
 LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index)
 {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "editor.h"
+#include "editor_platform.h"
 #include "editor_scale.h"
 #include "module_entry.h"
 #include "news_messages.h"

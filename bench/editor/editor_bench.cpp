@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor.h"
+#include "editor_platform.h"
 #include "editor_host.h"
 #include "webview2_double.h"
 

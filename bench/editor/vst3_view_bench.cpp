@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor.h"
+#include "editor_platform.h"
 #include "editor_host.h"
 #include "vst3_install.h"
 #include "vst3_interfaces.h"

@@ -3,15 +3,16 @@
 # and travels in the LV2 bundle beside the module.
 set(VMO_EDITOR_HELPER_NAME ${VMO_LV2_NAME}-editor CACHE INTERNAL "the editor's helper program")
 
-add_library(editor STATIC
-  x11/editor_x11.cpp
+target_sources(editor PRIVATE
+  x11/editor_commands.cpp
+  x11/editor_create.cpp
+  x11/editor_scale.cpp
+  x11/editor_transport.cpp
   x11/helper_process.cpp
   x11/temp_folder.cpp
-  page_dispatch.cpp
 )
-target_include_directories(editor PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(editor PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/x11)
 target_compile_definitions(editor PRIVATE VMO_EDITOR_HELPER_NAME="${VMO_EDITOR_HELPER_NAME}")
-set_target_properties(editor PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkit2gtk-4.1 gtk+-3.0 x11)
@@ -28,4 +29,3 @@ endif()
 set_target_properties(editor_helper PROPERTIES
   OUTPUT_NAME ${VMO_EDITOR_HELPER_NAME}
   RUNTIME_OUTPUT_DIRECTORY ${VMO_LV2_BUNDLE})
-target_link_libraries(editor PRIVATE common)

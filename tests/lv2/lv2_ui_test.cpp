@@ -10,7 +10,7 @@
 #include <lv2/atom/atom.h>
 #include <lv2/ui/ui.h>
 
-#include "../editor/process_counts.h"
+#include "process_counts.h"
 #include "lv2_ui_test_host.h"
 #include "product_identity.h"
 #include "webview2_runtime_install.h"
@@ -38,23 +38,6 @@ static std::wstring page_value(uint32_t index, float value)
     wchar_t text[48];
     swprintf(text, 48, L"s %08x %08x", (unsigned)index, (unsigned)bits_of(value));
     return text;
-}
-
-static long user_data_folders_in_temp()
-{
-    wchar_t pattern[MAX_PATH + 16];
-    DWORD n = GetTempPathW(MAX_PATH, pattern);
-    wcscpy(pattern + n, L"vino*");
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(pattern, &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return 0;
-    long count = 0;
-    do
-        count += (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
-    while (FindNextFileW(search, &found));
-    FindClose(search);
-    return count;
 }
 
 class lv2_ui_test : public ::testing::Test {
@@ -114,14 +97,14 @@ protected:
 
     // No window, thread, handle, placeholder, user-data folder or object of
     // the double more than before.
-    void expect_nothing_left_since(const process_counts& before, long folders_before)
+    void expect_nothing_left_since(const process_counts& before)
     {
         process_counts after = process_counts_now();
         EXPECT_EQ(after.windows, before.windows);
         EXPECT_EQ(after.threads, before.threads);
         EXPECT_EQ(after.handles, before.handles);
         EXPECT_EQ(after.placeholders, before.placeholders);
-        EXPECT_EQ(user_data_folders_in_temp(), folders_before);
+        EXPECT_EQ(after.user_data_folders, before.user_data_folders);
         EXPECT_EQ(install.wv2->live_objects(), 0);
         EXPECT_EQ(install.wv2->client_references(), 0);
     }
@@ -369,7 +352,6 @@ TEST_F(lv2_ui_test, instantiate_fails_cleanly_when_the_editor_cannot_start)
     EXPECT_EQ(lv2_ui_test_install_bundle(&bare, 0), 0);
     EXPECT_TRUE(lv2_ui_test_open(&host, &bare, lv2_ui_test_parent, &widget) == NULL);
     process_counts before = process_counts_now();
-    long folders_before = user_data_folders_in_temp();
 
     install.wv2->fail_at(wv2_fail_controller_completed);
     EXPECT_TRUE(open(lv2_ui_test_parent | lv2_ui_test_touch) == NULL);
@@ -379,7 +361,7 @@ TEST_F(lv2_ui_test, instantiate_fails_cleanly_when_the_editor_cannot_start)
     EXPECT_TRUE(lv2_ui_test_open(&host, &bare, lv2_ui_test_parent, &widget) == NULL);
     EXPECT_TRUE(widget == NULL);
 
-    expect_nothing_left_since(before, folders_before);
+    expect_nothing_left_since(before);
     EXPECT_TRUE(FindWindowExW(host.thread.window, NULL, NULL, NULL) == NULL);
     EXPECT_TRUE(lv2_ui_test_events(&host).empty());
     lv2_ui_test_uninstall(&bare);
@@ -392,7 +374,6 @@ TEST_F(lv2_ui_test, a_hundred_rounds_of_instantiate_and_cleanup_leave_nothing_be
     ASSERT_TRUE(ui != NULL);
     close(ui);
     process_counts before = process_counts_now();
-    long folders_before = user_data_folders_in_temp();
 
     for (int round = 0; round < 100; ++round) {
         // Hosts give a parent; a few rounds go without. (Under Wine without a
@@ -402,7 +383,7 @@ TEST_F(lv2_ui_test, a_hundred_rounds_of_instantiate_and_cleanup_leave_nothing_be
         close(ui);
     }
 
-    expect_nothing_left_since(before, folders_before);
+    expect_nothing_left_since(before);
 }
 
 // The bundle alone, no loader beside the binary: the editor finds the
@@ -456,13 +437,10 @@ TEST_F(lv2_ui_with_installed_runtime, the_editor_opens_takes_values_and_edits_an
 {
     // Counted over the second round: the first leaves what the system keeps for good.
     process_counts before = {};
-    long folders_before = 0;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        if (round == 1) {
+        if (round == 1)
             before = process_counts_now();
-            folders_before = user_data_folders_in_temp();
-        }
         lv2_ui_test_clear_events(&host);
         LV2UI_Handle ui = open(lv2_ui_test_parent | lv2_ui_test_touch);
         ASSERT_TRUE(ui != NULL);
@@ -500,7 +478,7 @@ TEST_F(lv2_ui_with_installed_runtime, the_editor_opens_takes_values_and_edits_an
         // The last editor gone, the editor offered the runtime back.
         EXPECT_EQ(runtime->unload_asked, asked + 1);
     }
-    expect_nothing_left_since(before, folders_before);
+    expect_nothing_left_since(before);
 }
 
 }  // namespace

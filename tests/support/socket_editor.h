@@ -10,7 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "editor.h"
+#include "editor_platform.h"
 
 struct socket_editor {
     editor* e;

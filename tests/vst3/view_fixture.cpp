@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "editor.h"
+#include "editor_platform.h"
 #include "param_table.h"
 #include "vst3_view.h"
 

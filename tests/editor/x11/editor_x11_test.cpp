@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "editor.h"
+#include "editor_platform.h"
 #include "helper_processes.h"
 #include "x11_test_window.h"
 
@@ -89,7 +89,7 @@ protected:
 
     editor* create()
     {
-        return editor_create(1, parent, &callbacks, handle_text, 800, 400, 6);
+        return editor_create(1, (void*)(uintptr_t)parent, &callbacks, handle_text, 800, 400, 6);
     }
 
     // Runs the host's idle until the event has arrived.
