@@ -2,6 +2,7 @@
 
 #include "cpu_features.h"
 #include "engine_runs.h"
+#include "param_rules.h"
 
 static const float level_cutoff = 3.1830971f;    // 50 ms
 
@@ -123,7 +124,7 @@ void engine_set_parameter(engine& e, int index, float x)
     // taper table or a NaN from reaching the smoothers and the saved state.
     if (x != x)
         return;
-    x = clamp_to(x, (float)param_table[index].minimum, (float)param_table[index].maximum);
+    x = param_clamp(index, x);
     e.values[index] = x;
 
     switch (index) {
