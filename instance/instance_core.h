@@ -62,8 +62,8 @@ bool instance_core_begin_pass(instance_core* core);
 // lock, else at a later pass.
 void instance_core_note(instance_core* core, bool locked, int index, float value);
 
-// Audio thread: the value last noted for the parameter, which a host value
-// that is no number leaves in place.
+// Audio thread, or while it is idle: the value last noted for the
+// parameter, which the format keeps when its host's value is no number.
 float instance_core_noted(const instance_core* core, int index);
 
 // Audio thread: ends a pass begun with instance_core_begin_pass.

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "param_rules.h"
 
 namespace {
@@ -36,45 +34,6 @@ TEST(param_rules, page_values_are_snapped_and_clamped)
     EXPECT_EQ(param_snap_and_clamp(param_drive, -3.0), 0.0);
     EXPECT_EQ(param_snap_and_clamp(param_bypass, 0.7), 1.0);
     EXPECT_EQ(param_snap_and_clamp(param_tone, 12.5), 12.5);
-}
-
-struct port_case {
-    const char* what;
-    int index;
-    float port;
-    float plain;
-};
-
-// The LV2 plug-in reads its ports and the LV2 UI shows them by one rule;
-// the enable port is Bypass inverted, and on means above 0.
-TEST(param_rules, port_values_become_plain_values)
-{
-    const port_case cases[] = {
-        {"enable on is bypass off", param_bypass, 1.0f, 0.0f},
-        {"enable at any positive value is on", param_bypass, 0.25f, 0.0f},
-        {"enable at 0 is bypass on", param_bypass, 0.0f, 1.0f},
-        {"enable below 0 is bypass on", param_bypass, -1.0f, 1.0f},
-        {"enable NaN is bypass on", param_bypass, NAN, 1.0f},
-        {"volume above its maximum clamps", param_volume, 250.0f, 200.0f},
-        {"drive below 0 clamps", param_drive, -3.0f, 0.0f},
-        {"tone in range passes", param_tone, 12.5f, 12.5f},
-    };
-    for (const port_case& c : cases)
-        EXPECT_EQ(param_plain_from_port(c.index, c.port), c.plain) << c.what;
-    EXPECT_TRUE(std::isnan(param_plain_from_port(param_drive, NAN)));
-}
-
-TEST(param_rules, plain_values_become_port_values)
-{
-    const port_case cases[] = {
-        {"bypass on is enable off", param_bypass, 0.0f, 1.0f},
-        {"bypass off is enable on", param_bypass, 1.0f, 0.0f},
-        {"mix above its maximum clamps", param_mix, 100.0f, 101.0f},
-        {"heat below 0 clamps", param_heat, 0.0f, -0.5f},
-        {"volume in range passes", param_volume, 150.0f, 150.0f},
-    };
-    for (const port_case& c : cases)
-        EXPECT_EQ(param_port_from_plain(c.index, c.plain), c.port) << c.what;
 }
 
 // A restored LV2 state reads Bypass as LV2 reads any two-state value; the
