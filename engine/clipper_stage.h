@@ -28,7 +28,9 @@ constexpr float inv_4700 = (float)(1.0 / ground_ohms);
 static_assert(corner_to_c1 == 3.3862754e-5f, "1/(2 pi 4700) moved from its stored float");
 static_assert(corner_to_c2 == 2.8884745e-7f, "1/(2 pi 551000) moved from its stored float");
 static_assert(inv_4700 == 0.00021276595f, "1/4700 moved from its stored float");
-// 1/(2 pi sqrt(4700)): the corner of the geometric mean, stored.
+// 1/(2 pi sqrt(4700)), for the prewarp at the geometric mean of the two
+// corners, 1/(2 pi sqrt(4700 c1 R c2)): kept as stored, since a square root
+// is no constant expression to every compiler that builds this.
 static const float inv_2pi_sqrt_4700 = 0.0023215134f;
 
 // The feedback resistance at a drive position (0 to 1): the fixed resistor
@@ -38,6 +40,7 @@ __attribute__((always_inline)) static inline V clipper_feedback_ohms(V drive)
 {
     return drive * (float)drive_pot_ohms + (float)feedback_fixed_ohms;
 }
+
 // The junction pair's exponential law, i = Is (exp(v / (n VT)) - 1), with
 // the usual model values of a small silicon switching diode: Is = 2.52 nA
 // and n VT = 1.752 x 26 mV = 45.552 mV.  junction_scale is Is / (n VT).
