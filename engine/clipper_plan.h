@@ -25,7 +25,7 @@ __attribute__((always_inline)) static inline void clipper_plan_controls(clipper_
                                                                         V drive, V corner_a, V corner_b, int lanes)
 {
     w.lanes = lanes;
-    w.R = drive * 500000.0f + 51000.0f;
+    w.R = clipper_feedback_ohms(drive);
     w.c1 = approx_rcp_lanes(corner_a) * corner_to_c1;
     w.c2 = approx_rcp_lanes(corner_b) * corner_to_c2;
     // Prewarp at the geometric mean of the stage's two corners.

@@ -2,7 +2,7 @@
 
 void clipper_init(clipper_stage& c)
 {
-    smoother_set_cutoff(c.smoothing, 31.830975f, 0.001f);
+    smoother_set_cutoff(c.smoothing, control_glide_cutoff, control_glide_sticky);
 }
 
 void clipper_set_sample_rate(clipper_stage& c, float fo)
@@ -36,7 +36,7 @@ void clipper_update_controls(clipper_stage& c, bool force)
 
     if (force || drive_moves) {
         c.drive = smoother_sticky_step_absolute(c.smoothing, c.drive, c.drive_target);
-        c.R = c.drive * 500000.0f + 51000.0f;
+        c.R = clipper_feedback_ohms(c.drive);
     }
     if (force || a_moves) {
         c.corner_a = smoother_sticky_step_relative(c.smoothing, c.corner_a, c.corner_a_target);

@@ -6,20 +6,52 @@
 
 #include "param_smoother.h"
 
-// 1/(2 pi 4700) and 1/(2 pi 551000): a corner frequency to its capacitance
-// (47 nF and 51 pF at Heat 50, with the ground branch's 4700 ohms and the
-// largest feedback resistance, 551000 ohms).
-static const float corner_to_c1 = 3.3862754e-5f;
-static const float corner_to_c2 = 2.8884745e-7f;
-static const float inv_4700 = 0.00021276595f;
+// The circuit's parts.  The ground branch: 4700 ohms in series with c1.
+// The feedback path: 51 k in series with the 500 k Drive pot, beside c2.
+// Heat moves both capacitances together; at Heat 50 they are 47 nF and
+// 51 pF, so that each sets a corner with its branch's resistance (the
+// feedback path's at its largest, 551 k).
+constexpr double ground_ohms = 4700.0;
+constexpr double feedback_fixed_ohms = 51000.0;
+constexpr double drive_pot_ohms = 500000.0;
+constexpr double feedback_max_ohms = feedback_fixed_ohms + drive_pot_ohms;
+constexpr double c1_farads_at_middle_heat = 47e-9;
+constexpr double c2_farads_at_middle_heat = 51e-12;
+constexpr double two_pi = 6.283185307179586;
+
+// A corner frequency to its capacitance, and the ground branch's
+// conductance.  Each derivation must give, bit for bit, the float the
+// output's digest was made with.
+constexpr float corner_to_c1 = (float)(1.0 / (two_pi * ground_ohms));
+constexpr float corner_to_c2 = (float)(1.0 / (two_pi * feedback_max_ohms));
+constexpr float inv_4700 = (float)(1.0 / ground_ohms);
+static_assert(corner_to_c1 == 3.3862754e-5f, "1/(2 pi 4700) moved from its stored float");
+static_assert(corner_to_c2 == 2.8884745e-7f, "1/(2 pi 551000) moved from its stored float");
+static_assert(inv_4700 == 0.00021276595f, "1/4700 moved from its stored float");
+// 1/(2 pi sqrt(4700)), for the prewarp at the geometric mean of the two
+// corners, 1/(2 pi sqrt(4700 c1 R c2)): kept as stored, since a square root
+// is no constant expression to every compiler that builds this.
 static const float inv_2pi_sqrt_4700 = 0.0023215134f;
+
+// The feedback resistance at a drive position (0 to 1): the fixed resistor
+// and the part of the pot in circuit.
+template <class V>
+__attribute__((always_inline)) static inline V clipper_feedback_ohms(V drive)
+{
+    return drive * (float)drive_pot_ohms + (float)feedback_fixed_ohms;
+}
+
 // The junction pair's exponential law, i = Is (exp(v / (n VT)) - 1), with
 // the usual model values of a small silicon switching diode: Is = 2.52 nA
 // and n VT = 1.752 x 26 mV = 45.552 mV.  junction_scale is Is / (n VT).
-static const float junction_scale = 5.532139e-8f;
-static const float junction_volts = 0.045552f;
-static const float junction_inv_volts = 21.952932f;
-static const double junction_volts_wide = -0.045552;
+constexpr double junction_saturation_amps = 2.52e-9;
+constexpr double junction_nvt_volts = 0.045552;
+constexpr float junction_scale = (float)(junction_saturation_amps / junction_nvt_volts);
+constexpr float junction_volts = (float)junction_nvt_volts;
+constexpr float junction_inv_volts = (float)(1.0 / junction_nvt_volts);
+constexpr double junction_volts_wide = -junction_nvt_volts;
+static_assert(junction_scale == 5.532139e-8f, "Is / (n VT) moved from its stored float");
+static_assert(junction_inv_volts == 21.952932f, "1 / (n VT) moved from its stored float");
 
 static const float rail_high = 3.92f;
 static const float rail_low = -3.12f;
@@ -81,7 +113,7 @@ static inline bool clipper_moving(const clipper_stage& c)
 template <int W>
 static inline void clipper_adopt_lane(clipper_stage& c, const clipper_coeffs<W>& t, int l)
 {
-    c.R = c.drive * 500000.0f + 51000.0f;
+    c.R = clipper_feedback_ohms(c.drive);
     c.c1 = t.c1[l];
     c.c2 = t.c2[l];
     c.k = t.k[l];

@@ -10,7 +10,7 @@
 #include "engine.h"
 #include "tone_plan.h"
 
-static const float input_gain = 4.0f;
+constexpr float input_gain = 4.0f;
 
 // The planned coefficients of oversampled_steps: the group being solved and
 // the group being planned take turns in the two slots.  They live in the

@@ -12,6 +12,15 @@ struct smoother_settings {
     float sticky_square;
 };
 
+// The two glides, as cutoffs in Hz: the stages' controls (Drive, Heat's
+// corners, Tone) glide with a time constant of 5 ms and land on their
+// targets within 0.001; the levels (Heat gain, Mix, Volume, Bypass) with
+// 50 ms.  Both are stored values near 1/(2 pi 5 ms) and 1/(2 pi 50 ms),
+// though not the floats nearest those.
+static const float control_glide_cutoff = 31.830975f;
+static const float control_glide_sticky = 0.001f;
+static const float level_glide_cutoff = 3.1830971f;
+
 // A smoothed value with settings of its own.
 struct param_smoother {
     smoother_settings settings;

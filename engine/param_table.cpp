@@ -15,30 +15,6 @@ const param_desc param_table[param_count] = {
      vst3_can_automate | vst3_is_bypass, 0, 7},
 };
 
-double param_plain_from_normalized(int index, double normalized)
-{
-    const param_desc& p = param_table[index];
-    return p.minimum + (p.maximum - p.minimum) * normalized;
-}
-
-double param_normalized_from_plain(int index, double plain)
-{
-    const param_desc& p = param_table[index];
-    return (plain - p.minimum) / (p.maximum - p.minimum);
-}
-
-double param_snap_and_clamp(int index, double plain)
-{
-    const param_desc& p = param_table[index];
-    if (p.toggled)
-        plain = plain >= 0.5 ? 1.0 : 0.0;
-    if (plain < p.minimum)
-        return p.minimum;
-    if (plain > p.maximum)
-        return p.maximum;
-    return plain;
-}
-
 int param_index_of_vst3_id(uint32_t vst3_id)
 {
     for (int i = 0; i < param_count; ++i) {

@@ -1,5 +1,5 @@
 // The six parameters, in the one order by which every part of the system
-// names them, and the conversions between normalized and plain values.
+// names them.  The rules their values obey are in param_rules.h.
 #pragma once
 
 #include <cstdint>
@@ -32,14 +32,6 @@ struct param_desc {
 };
 
 extern const param_desc param_table[param_count];
-
-// plain = minimum + (maximum - minimum) * normalized, in 64-bit.
-double param_plain_from_normalized(int index, double normalized);
-double param_normalized_from_plain(int index, double plain);
-
-// What every plain value entering the system from a host or the page goes
-// through: toggled parameters snap at 0.5, then the range clamps.
-double param_snap_and_clamp(int index, double plain);
 
 // The index of a VST3 parameter id, or -1 when the id names no parameter.
 int param_index_of_vst3_id(uint32_t vst3_id);

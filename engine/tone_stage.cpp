@@ -3,7 +3,7 @@
 
 void tone_init(tone_stage& t)
 {
-    smoother_set_cutoff(t.smoothing, 31.830975f, 0.001f);
+    smoother_set_cutoff(t.smoothing, control_glide_cutoff, control_glide_sticky);
 }
 
 void tone_set_sample_rate(tone_stage& t, float fo)

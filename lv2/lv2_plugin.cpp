@@ -7,21 +7,8 @@
 #include <lv2/atom/atom.h>
 #include <lv2/core/lv2_util.h>
 
-#include "denormal_scope.h"
+#include "param_rules.h"
 #include "product_identity.h"
-
-float lv2_port_to_plain(int index, float port_value)
-{
-    // Port 7 is the host's enable switch: the inverse of Bypass.
-    if (index == param_bypass)
-        return port_value > 0.0f ? 0.0f : 1.0f;
-    float maximum = (float)param_table[index].maximum;
-    if (port_value < 0.0f)
-        return 0.0f;
-    if (port_value > maximum)
-        return maximum;
-    return port_value;
-}
 
 // Instantiation class: no other call on this instance meanwhile; never blocks.
 static LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
@@ -44,12 +31,10 @@ static LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
         plugin->state_urid = map->map(map->handle, VMO_LV2_STATE_URI);
     }
 
-    engine_init(plugin->core.engine);
-    engine_set_sample_rate(plugin->core.engine, (float)rate);
+    // The defaults are each port's last good value, should a host write a
+    // NaN before any number.
     instance_core_init(&plugin->core);
-    // The last good value of each port, should a host write a NaN before any number.
-    for (int i = 0; i < param_count; ++i)
-        plugin->core.noted_values[i] = (float)param_table[i].default_value;
+    instance_core_set_sample_rate(&plugin->core, (float)rate);
     return plugin;
 }
 
@@ -70,8 +55,8 @@ static void connect_port(LV2_Handle instance, uint32_t port, void* data)
 // never reach the engine.
 static float read_control(const lv2_plugin* plugin, int i)
 {
-    float value = lv2_port_to_plain(i, *plugin->controls[i]);
-    return value == value ? value : plugin->core.noted_values[i];
+    float value = param_plain_from_port(i, *plugin->controls[i]);
+    return value == value ? value : instance_core_noted(&plugin->core, i);
 }
 
 // Instantiation class; never blocks.
@@ -83,14 +68,14 @@ static void activate(LV2_Handle instance)
         values[i] = plugin->controls[i] ? read_control(plugin, i) : (float)param_table[i].default_value;
     // A restore that came before activation is superseded by the ports.
     instance_core_start(&plugin->core, values);
-    engine_reset(plugin->core.engine);
+    instance_core_reset(&plugin->core);
 }
 
 // Audio thread; never blocks, allocates or makes a system call.
 static void run(LV2_Handle instance, uint32_t n_samples)
 {
     lv2_plugin* plugin = (lv2_plugin*)instance;
-    unsigned saved_bits = denormals_flush_begin();
+    unsigned saved_bits = instance_core_audio_begin();
 
     // Tried once: the audio thread never waits.  Without the lock, port
     // changes are only noted, and a later block hands them over.
@@ -101,8 +86,8 @@ static void run(LV2_Handle instance, uint32_t n_samples)
     }
     instance_core_end_pass(&plugin->core, locked);
 
-    engine_process(plugin->core.engine, plugin->audio_in, plugin->audio_out, (int32_t)n_samples);
-    denormals_flush_end(saved_bits);
+    instance_core_process(&plugin->core, plugin->audio_in, plugin->audio_out, (int32_t)n_samples);
+    instance_core_audio_end(saved_bits);
 }
 
 // Instantiation class; never blocks.

@@ -29,10 +29,5 @@ struct lv2_plugin {
     LV2_URID state_urid;
 };
 
-// The engine's plain value for what a host wrote to control port index + 2;
-// NaN for a port value that is not a number (except the enable port, for
-// which anything but a positive number means bypassed).
-float lv2_port_to_plain(int index, float port_value);
-
 // The state save and restore, for extension_data.
 extern const LV2_State_Interface lv2_state_interface;

@@ -20,7 +20,7 @@ static LV2_State_Status save(LV2_Handle instance, LV2_State_Store_Function store
     instance_core_snapshot(&plugin->core, values);
 
     size_t length = 0;
-    void* blob = plugin_state_save("lv2", plugin->core.engine.sample_rate, values, &length);
+    void* blob = plugin_state_save("lv2", instance_core_sample_rate(&plugin->core), values, &length);
     if (!blob)
         return LV2_STATE_ERR_UNKNOWN;
     int stored = store(handle, plugin->state_urid, blob, length, plugin->chunk_urid,

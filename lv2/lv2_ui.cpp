@@ -14,24 +14,7 @@
 #include "lv2_plugin.h"
 #include "product_identity.h"
 #include "news_messages.h"
-#include "param_table.h"
-
-static float clamp_to(float value, float maximum)
-{
-    if (value < 0.0f)
-        return 0.0f;
-    if (value > maximum)
-        return maximum;
-    return value;
-}
-
-float lv2_ui_port_from_plain(uint32_t index, float plain)
-{
-    // Bypass on is effect off.
-    if (index == param_bypass)
-        return plain > 0.0f ? 0.0f : 1.0f;
-    return clamp_to(plain, (float)param_table[index].maximum);
-}
+#include "param_rules.h"
 
 static void write_port(const lv2_ui* ui, uint32_t port, float value)
 {
@@ -48,7 +31,7 @@ static void begin_edit(void* user_data, uint32_t index, float value)
     uint32_t port = index + lv2_port_first_control;
     if (ui->has_touch)
         ui->touch.touch(ui->touch.handle, port, true);
-    write_port(ui, port, lv2_ui_port_from_plain(index, value));
+    write_port(ui, port, param_port_from_plain((int)index, value));
 }
 
 static void perform_edit(void* user_data, uint32_t index, float value)
@@ -56,7 +39,7 @@ static void perform_edit(void* user_data, uint32_t index, float value)
     const lv2_ui* ui = (const lv2_ui*)user_data;
     if (index >= param_count)
         return;
-    write_port(ui, index + lv2_port_first_control, lv2_ui_port_from_plain(index, value));
+    write_port(ui, index + lv2_port_first_control, param_port_from_plain((int)index, value));
 }
 
 static void end_edit(void* user_data, uint32_t index, float value)
@@ -65,7 +48,7 @@ static void end_edit(void* user_data, uint32_t index, float value)
     if (index >= param_count)
         return;
     uint32_t port = index + lv2_port_first_control;
-    write_port(ui, port, lv2_ui_port_from_plain(index, value));
+    write_port(ui, port, param_port_from_plain((int)index, value));
     if (ui->has_touch)
         ui->touch.touch(ui->touch.handle, port, false);
 }
@@ -195,7 +178,7 @@ static void port_event(LV2UI_Handle handle, uint32_t port, uint32_t, uint32_t, c
     float value;
     memcpy(&value, buffer, sizeof value);
     // The same conversion as the plug-in's own reading of the port.
-    editor_set_parameter(ui->editor, index, lv2_port_to_plain((int)index, value));
+    editor_set_parameter(ui->editor, index, param_plain_from_port((int)index, value));
 }
 
 // Host UI thread; never blocks.  On Windows the editor runs its own thread

@@ -18,10 +18,3 @@ struct lv2_ui {
     uint8_t has_touch;                  // the host offered ui:touch
     LV2UI_Touch touch;                  // meaningful only with has_touch
 };
-
-// What the page's plain value for parameter index becomes on its control
-// port (index + 2): Bypass inverted into the effect-on sense, then clamped
-// to the port's range.
-float lv2_ui_port_from_plain(uint32_t index, float plain);
-// The other way, what a reported port value shows on the page, is the
-// plug-in's own lv2_port_to_plain.

@@ -9,6 +9,7 @@
 
 #include "ascii_space.h"
 #include "little_endian.h"
+#include "param_rules.h"
 #include "plugin_state.h"
 #include "product_identity.h"
 
@@ -265,13 +266,7 @@ static int read_values(const plugin_state* state, bool vst3_bypass, float values
         float v = load_f32_le((const unsigned char*)stored);
         if (std::isnan(v))
             return -1;
-        if (i == param_bypass) {
-            v = (vst3_bypass ? v >= 0.5f : v > 0.0f) ? 1.0f : 0.0f;
-        } else {
-            float minimum = (float)param_table[i].minimum, maximum = (float)param_table[i].maximum;
-            v = v < minimum ? minimum : v > maximum ? maximum : v;
-        }
-        values[i] = v;
+        values[i] = vst3_bypass ? (float)param_snap_and_clamp(i, v) : param_snap_and_clamp_lv2(i, v);
     }
     return 0;
 }

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "param_table.h"
+#include "param_rules.h"
 #include "vst3_interfaces.h"
 
 struct vst3_view;

@@ -1,7 +1,7 @@
 // The audio thread's work: parameter changes before and after each block,
 // the engine in between, denormals flushed for the whole call.  Nothing here
 // allocates or waits; a lock held by a state thread only defers updates.
-#include "denormal_scope.h"
+#include "param_rules.h"
 #include "vst3_processor.h"
 
 enum change_pass { before_block, after_block };
@@ -81,7 +81,7 @@ static void run_engine(vst3_processor* p, const ProcessData* data, int32_t n)
             clear(out, n);
             in = out;
         }
-        engine_process(p->core.engine, in, out, n);
+        instance_core_process(&p->core, in, out, n);
     }
     clear_outputs(data, n, true);
 }
@@ -90,7 +90,7 @@ tresult vst3_processor_process(vst3_processor* p, ProcessData* data)
 {
     if (data == nullptr)
         return kResultOk;
-    unsigned saved_bits = denormals_flush_begin();
+    unsigned saved_bits = instance_core_audio_begin();
 
     apply_parameter_changes(p, data, before_block);
     int32_t n = data->numSamples > 0 ? data->numSamples : 0;
@@ -99,6 +99,6 @@ tresult vst3_processor_process(vst3_processor* p, ProcessData* data)
     else
         clear_outputs(data, n, false);
     apply_parameter_changes(p, data, after_block);
-    denormals_flush_end(saved_bits);
+    instance_core_audio_end(saved_bits);
     return kResultOk;
 }

@@ -76,7 +76,7 @@ static tresult component_initialize(IComponent* self, FUnknown* context)
     if (p->host_context != nullptr)
         return kResultFalse;
     p->host_context = context;
-    engine_init(p->core.engine);  // also sets the engine's rate to 0
+    instance_core_init(&p->core);  // the engine's rate 0 until activation
     p->setup_rate = 0.0f;
     float defaults[param_count];
     for (int i = 0; i < param_count; ++i)
@@ -161,8 +161,8 @@ static tresult component_set_active(IComponent* self, TBool state)
     bool usable_rate = p->setup_rate >= min_usable_rate && p->setup_rate <= max_usable_rate;
     p->processing_flag = p->input_bus_active && p->output_bus_active && usable_rate;
     if (usable_rate) {
-        engine_set_sample_rate(p->core.engine, p->setup_rate);
-        engine_reset(p->core.engine);
+        instance_core_set_sample_rate(&p->core, p->setup_rate);
+        instance_core_reset(&p->core);
     }
     return kResultOk;
 }

@@ -24,7 +24,7 @@ tresult vst3_processor_get_state(vst3_processor* p, IBStream* stream)
 {
     if (stream == nullptr)
         return kResultFalse;
-    float sample_rate = p->core.engine.sample_rate;
+    float sample_rate = instance_core_sample_rate(&p->core);
     float values[param_count];
     instance_core_snapshot(&p->core, values);
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "factory_presets.h"
+#include "param_rules.h"
 
 namespace {
 

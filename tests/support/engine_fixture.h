@@ -6,9 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine.h"
-
-static const double two_pi = 6.283185307179586;
+#include "engine.h"  // two_pi too
 
 static const float default_values[param_count] = {50.0f, 50.0f, 50.0f, 100.0f, 100.0f, 0.0f};
 

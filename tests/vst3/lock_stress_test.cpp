@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "param_rules.h"
 #include "plugin_state.h"
 #include "vst3_direct_processor.h"
 #include "vst3_test_block.h"

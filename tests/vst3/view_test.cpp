@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "param_table.h"
+#include "param_rules.h"
 #include "process_counts.h"
 #include "view_fixture.h"
 #include "vst3_test_processor.h"
