@@ -1,7 +1,7 @@
 #include "editor_channel.h"
 
 #include "editor_platform.h"
-#include "editor_commands.h"
+#include "editor_ui_command.h"
 
 // A wait for the token sleeps until it or a new message comes, but never
 // longer than this, in case a wake-up is missed.

@@ -1,6 +1,7 @@
-// What the format layers call on an open editor, from whatever thread, and
-// the UI thread's side of the commands that carries them out.
-#include "editor_commands.h"
+// What the format layers call on an open editor, from whatever thread: a
+// call the UI thread must carry out goes to it as a command
+// (editor_ui_command.cpp) and waits for it to be done.
+#include "editor.h"
 
 #include "editor_channel.h"
 #include "editor_platform.h"
@@ -82,29 +83,4 @@ int editor_set_size(editor* e, int width, int height)
         return SetWindowPos(e->view_window, nullptr, 0, 0, width, height,
                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER) ? 0 : -1;
     return PostMessageW(e->view_window, EDITOR_MSG_SET_SIZE, (WPARAM)width, (LPARAM)height) ? 0 : -1;
-}
-
-int editor_ui_command(editor* e, const MSG* msg)
-{
-    if (msg->hwnd == e->view_window && msg->hwnd) {
-        switch (msg->message) {
-        case EDITOR_MSG_QUIT:
-            return editor_command_quit;
-        case EDITOR_MSG_SET_PARAMETER:
-            if ((uint32_t)msg->wParam < e->page_callbacks.param_count) {
-                float value = float_of((uint32_t)msg->lParam);
-                e->page_callbacks.values[msg->wParam] = value;
-                page_post_value(e, (uint32_t)msg->wParam, value);
-            }
-            ReleaseSemaphore(e->reply_sem, 1, nullptr);
-            return editor_command_handled;
-        case EDITOR_MSG_SEND_TEXT:
-            page_post_text(e, (const char*)msg->lParam);
-            ReleaseSemaphore(e->reply_sem, 1, nullptr);
-            return editor_command_handled;
-        }
-    }
-    TranslateMessage(msg);
-    DispatchMessageW(msg);
-    return editor_command_handled;
 }

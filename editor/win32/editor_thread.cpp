@@ -3,7 +3,7 @@
 #include "editor_platform.h"
 #include "editor_startup.h"
 #include "editor_window.h"
-#include "editor_commands.h"
+#include "editor_ui_command.h"
 #include "webview2_control.h"
 
 // The control is ready: parent and show the view, then let editor_create return.

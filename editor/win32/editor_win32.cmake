@@ -9,6 +9,7 @@ target_sources(editor PRIVATE
   win32/editor_scale.cpp
   win32/editor_thread.cpp
   win32/editor_transport.cpp
+  win32/editor_ui_command.cpp
   win32/editor_window.cpp
   win32/external_link.cpp
   win32/module_instance.cpp
