@@ -1,5 +1,7 @@
 #include "process_counts.h"
 
+#include <gtest/gtest.h>
+
 #include <stdlib.h>
 #include <tlhelp32.h>
 #include <winternl.h>
@@ -118,4 +120,16 @@ bool gui_counts_reported(void)
 {
     // Every process that has a window owns USER objects.
     return GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS) != 0;
+}
+
+void expect_counts_returned(const process_counts& before, const process_counts& after)
+{
+    EXPECT_EQ(after.handles, before.handles);
+    EXPECT_EQ(after.windows, before.windows);
+    EXPECT_EQ(after.threads, before.threads);
+    EXPECT_EQ(after.placeholders, before.placeholders);
+    if (gui_counts_reported()) {
+        EXPECT_EQ(after.user_objects, before.user_objects);
+        EXPECT_EQ(after.gdi_objects, before.gdi_objects);
+    }
 }

@@ -17,3 +17,8 @@ process_counts process_counts_now(void);
 
 // Whether this system reports USER and GDI object counts (Wine does not).
 bool gui_counts_reported(void);
+
+// Expects what every closed editor must give back (handles, windows, threads,
+// placeholders, and the USER and GDI objects where the system counts them)
+// to be as it was before.
+void expect_counts_returned(const process_counts& before, const process_counts& after);

@@ -7,15 +7,6 @@
 #include "param_table.h"
 #include "vst3_view.h"
 
-std::wstring value_message(uint32_t index, float value)
-{
-    uint32_t bits;
-    memcpy(&bits, &value, sizeof bits);
-    wchar_t text[32];
-    swprintf(text, 32, L"s %08x %08x", (unsigned)index, (unsigned)bits);
-    return text;
-}
-
 ParamID id_of(int index)
 {
     return param_table[index].vst3_id;

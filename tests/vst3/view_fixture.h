@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "editor_host.h"
+#include "page_value_message.h"
 #include "vst3_install.h"
 #include "vst3_recording_handler.h"
 #include "vst3_test_host.h"
@@ -55,8 +56,6 @@ protected:
     std::vector<IEditController*> controllers;  // released in TearDown if still held
 };
 
-// The page's value message for index and plain value.
-std::wstring value_message(uint32_t index, float value);
 // The VST3 parameter id of a parameter index.
 ParamID id_of(int index);
 // A page edit message: kind 'b', 's' or 'e'.

@@ -201,14 +201,7 @@ TEST_F(vst3_view_test, a_hundred_openings_leave_nothing_behind)
         release(v);
     }
     process_counts after = process_counts_now();
-    EXPECT_EQ(after.handles, before.handles);
-    EXPECT_EQ(after.windows, before.windows);
-    EXPECT_EQ(after.threads, before.threads);
-    EXPECT_EQ(after.placeholders, before.placeholders);
-    if (gui_counts_reported()) {
-        EXPECT_EQ(after.user_objects, before.user_objects);
-        EXPECT_EQ(after.gdi_objects, before.gdi_objects);
-    }
+    expect_counts_returned(before, after);
     for (const std::wstring& folder : folders)
         EXPECT_FALSE(folder_exists(folder.c_str()));
     EXPECT_EQ(recording_handler_calls(handler).size(), 100u);

@@ -136,11 +136,7 @@ TEST_F(vst3_view_without_loader, the_installed_runtime_shows_the_page_and_closin
         // The last editor gone, the editor offered the runtime back.
         EXPECT_EQ(runtime->unload_asked, asked + 1);
     }
-    process_counts after = process_counts_now();
-    EXPECT_EQ(after.handles, before.handles);
-    EXPECT_EQ(after.windows, before.windows);
-    EXPECT_EQ(after.threads, before.threads);
-    EXPECT_EQ(after.placeholders, before.placeholders);
+    expect_counts_returned(before, process_counts_now());
 }
 
 }  // namespace

@@ -24,15 +24,6 @@ std::string utf8_of(const std::wstring& wide)
     return out;
 }
 
-std::wstring value_message(uint32_t index, float value)
-{
-    uint32_t bits;
-    memcpy(&bits, &value, sizeof bits);
-    wchar_t text[32];
-    swprintf(text, 32, L"s %08x %08x", (unsigned)index, (unsigned)bits);
-    return text;
-}
-
 std::wstring exe_folder(void)
 {
     wchar_t path[MAX_PATH];

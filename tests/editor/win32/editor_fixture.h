@@ -11,6 +11,7 @@
 
 #include "editor_platform.h"
 #include "editor_host.h"
+#include "page_value_message.h"
 #include "webview2_double.h"
 
 struct edit_record {
@@ -80,5 +81,3 @@ std::wstring wide_of(const std::string& utf8);
 // The folder of the test program, where the doubles are built.
 std::wstring exe_folder(void);
 std::string utf8_of(const std::wstring& wide);
-// The value message the page is sent for an index and a value.
-std::wstring value_message(uint32_t index, float value);

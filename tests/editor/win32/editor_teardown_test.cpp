@@ -55,14 +55,8 @@ TEST_F(editor_fixture, two_hundred_openings_leave_the_process_as_it_was)
         close_editor(e);
     }
     process_counts after = process_counts_now();
-    EXPECT_EQ(after.handles, before.handles);
-    EXPECT_EQ(after.windows, before.windows);
-    EXPECT_EQ(after.threads, before.threads);
-    EXPECT_EQ(after.placeholders, before.placeholders);
-    if (gui_counts_reported()) {
-        EXPECT_EQ(after.user_objects, before.user_objects);
-        EXPECT_EQ(after.gdi_objects, before.gdi_objects);
-    } else {
+    expect_counts_returned(before, after);
+    if (!gui_counts_reported()) {
         printf("note: this system reports no USER or GDI object counts; windows, threads and handles were counted\n");
     }
     EXPECT_EQ(world.wv2->live_objects(), 0);
