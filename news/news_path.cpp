@@ -105,6 +105,13 @@ int news_make_dirs(bool directory_only, const char* const* components, int compo
     wchar_t* path = news_build_path(directory_only, components, component_count);
     if (!path)
         return -1;
+    // Every write lands in folders made long ago; one look at the whole path
+    // spares a system call per folder above it.
+    DWORD attributes = GetFileAttributesW(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        free(path);
+        return 0;
+    }
     int result = 0;
     size_t at = news_path_root_length(path);
     while (is_separator(path[at]))

@@ -69,6 +69,13 @@ int news_make_dirs(bool directory_only, const char* const* components, int compo
     char* path = news_build_path(directory_only, components, component_count);
     if (!path)
         return -1;
+    // Every write lands in folders made long ago; one look at the whole path
+    // spares a system call per folder above it.
+    struct stat info;
+    if (stat(path, &info) == 0 && S_ISDIR(info.st_mode)) {
+        free(path);
+        return 0;
+    }
     int result = 0;
     char* at = path;
     while (*at == '/')
