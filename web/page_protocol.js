@@ -34,10 +34,17 @@
   vo.KEY_META = 0x8;
   vo.KEY_REPEAT = 0x10;
 
+  var OWN_MODIFIER = { Shift: vo.KEY_SHIFT, Control: vo.KEY_CTRL, Alt: vo.KEY_ALT, Meta: vo.KEY_META };
+
+  // The modifiers held once the event is over: a modifier key's own press
+  // holds it, its release does not (WebKitGTK reports a release with the
+  // modifier still held, Chromium without).
   vo.key_modifiers = function (event) {
-    return (event.shiftKey ? vo.KEY_SHIFT : 0) | (event.ctrlKey ? vo.KEY_CTRL : 0) |
-      (event.altKey ? vo.KEY_ALT : 0) | (event.metaKey ? vo.KEY_META : 0) |
-      (event.repeat ? vo.KEY_REPEAT : 0);
+    var bits = (event.shiftKey ? vo.KEY_SHIFT : 0) | (event.ctrlKey ? vo.KEY_CTRL : 0) |
+      (event.altKey ? vo.KEY_ALT : 0) | (event.metaKey ? vo.KEY_META : 0);
+    var own = OWN_MODIFIER[event.key] || 0;
+    bits = event.type === 'keyup' ? bits & ~own : bits | own;
+    return bits | (event.repeat ? vo.KEY_REPEAT : 0);
   };
 
   vo.key_message = function (phase, key_code, modifiers, code) {
