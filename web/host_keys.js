@@ -16,7 +16,8 @@
 
   var KNOB_KEYS = key_set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown',
     'Home', 'End', 'Delete', 'Backspace', 'Enter']);
-  var LIST_KEYS = key_set(['ArrowUp', 'ArrowDown', 'PageUp', 'PageDown', 'Home', 'End', ' ', 'Enter']);
+  var LIST_KEYS = key_set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown',
+    'Home', 'End', ' ', 'Enter']);
   var PRESS_KEYS = key_set([' ', 'Enter']);
   var LINK_KEYS = key_set(['Enter']);
   // 'Dead' and 'Process' are characters on their way: an accent or an

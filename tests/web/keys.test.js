@@ -50,6 +50,7 @@ const FOCUS = {
     await entry().waitFor();
   },
   footswitch: async () => { await editor.page.getByRole('switch', { name: 'Bypass' }).focus(); },
+  preset: async () => { await editor.page.getByLabel('Preset').focus(); },
 };
 
 async function focus_on(where) {
@@ -69,15 +70,15 @@ const with_modifier = (modifier_code, modifier_key_code, bit, key_code, code) =>
 describe('keys', () => {
   it('the focused control keeps the keys it acts on and every other key is reported', async () => {
     editor = await open_editor(browser);
-    const everywhere = ['nothing', 'knob', 'field', 'footswitch'];
+    const everywhere = ['nothing', 'knob', 'field', 'footswitch', 'preset'];
     const cases = [
       // key as typed, where the page keeps it, what it reports elsewhere
-      ['Space', ['field', 'footswitch'], press_and_release('20', 'Space')],
-      ['Enter', ['knob', 'field', 'footswitch'], press_and_release('d', 'Enter')],
-      ['ArrowUp', ['knob', 'field'], press_and_release('26', 'ArrowUp')],
-      ['ArrowLeft', ['knob', 'field'], press_and_release('25', 'ArrowLeft')],
-      ['PageDown', ['knob'], press_and_release('22', 'PageDown')],
-      ['Home', ['knob', 'field'], press_and_release('24', 'Home')],
+      ['Space', ['field', 'footswitch', 'preset'], press_and_release('20', 'Space')],
+      ['Enter', ['knob', 'field', 'footswitch', 'preset'], press_and_release('d', 'Enter')],
+      ['ArrowUp', ['knob', 'field', 'preset'], press_and_release('26', 'ArrowUp')],
+      ['ArrowLeft', ['knob', 'field', 'preset'], press_and_release('25', 'ArrowLeft')],
+      ['PageDown', ['knob', 'preset'], press_and_release('22', 'PageDown')],
+      ['Home', ['knob', 'field', 'preset'], press_and_release('24', 'Home')],
       ['Delete', ['knob', 'field'], press_and_release('2e', 'Delete')],
       ['Backspace', ['knob', 'field'], press_and_release('8', 'Backspace')],
       ['Digit5', ['field'], press_and_release('35', 'Digit5')],
