@@ -259,6 +259,17 @@ protected:
         spin_until([] { return false; }, 50);
     }
 
+    // Whether a message with this start arrives (the page posts on its own time).
+    bool posted_starting(const char* start)
+    {
+        return spin_until([&] {
+            for (const std::string& m : page.posted)
+                if (m.rfind(start, 0) == 0)
+                    return true;
+            return false;
+        });
+    }
+
     // Posted since the last take.
     std::vector<std::string> take()
     {
@@ -338,12 +349,7 @@ TEST_F(page_webkit, a_mouse_drag_on_a_knob_sends_a_whole_gesture)
         command += " mousemove " + std::to_string(x) + " " + std::to_string(y - 8 * step) + " sleep 0.02";
     command += " mouseup 1";
     ASSERT_TRUE(xdotool(command));
-    ASSERT_TRUE(spin_until([&] {
-        for (const std::string& m : page.posted)
-            if (m.rfind("e ", 0) == 0)
-                return true;
-        return false;
-    })) << "no end of gesture";
+    ASSERT_TRUE(posted_starting("e ")) << "no end of gesture";
 
     std::vector<edit> edits;
     for (const std::string& m : take()) {
@@ -374,19 +380,7 @@ std::vector<edit> edits_of(const std::vector<std::string>& messages)
     return edits;
 }
 
-class page_webkit_presets : public page_webkit {
-protected:
-    // Whether a message with this start arrives (the page posts on its own time).
-    bool posted_starting(const char* start)
-    {
-        return spin_until([&] {
-            for (const std::string& m : page.posted)
-                if (m.rfind(start, 0) == 0)
-                    return true;
-            return false;
-        });
-    }
-};
+class page_webkit_presets : public page_webkit {};
 
 // The option the selector shows: a preset's name, perhaps marked modified.
 const char shown_preset[] =
@@ -490,16 +484,6 @@ protected:
                 before.push_back(m);
         }
         return before;
-    }
-
-    bool posted_starting(const char* start)
-    {
-        return spin_until([&] {
-            for (const std::string& m : page.posted)
-                if (m.rfind(start, 0) == 0)
-                    return true;
-            return false;
-        });
     }
 
     std::string field_text()
