@@ -34,7 +34,7 @@ int page_key_parse(const char* text, page_key* out)
         return -1;
     key.pressed = text[0] == 'd';
     const char* at = read_small_hex(text + 2, &key.key_code);
-    if (!at || *at != ' ' || key.key_code == 0 || key.key_code == 0xff)
+    if (!at || *at != ' ')
         return -1;
     at = read_small_hex(at + 1, &key.modifiers);
     if (!at || *at != ' ' || key.modifiers > 0x1f)

@@ -19,7 +19,7 @@ enum {
 
 struct page_key {
     uint8_t pressed;     // 1 press, 0 release
-    uint32_t key_code;   // 1 to 0xfe
+    uint32_t key_code;   // 0 to 0xff; 0 when the browser knows no code for the key
     uint32_t modifiers;  // page_key_* bits
     char code[32];       // letters and digits only; may be empty
 };

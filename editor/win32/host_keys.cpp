@@ -71,7 +71,8 @@ host_key_message host_key_message_of(const page_key* key)
 void host_key_post(void* user_data, const page_key* key)
 {
     editor* e = (editor*)user_data;
-    if (!e->host_window)
+    // 0 and 0xff are no virtual keys: Windows never sends them.
+    if (!e->host_window || key->key_code == 0 || key->key_code == 0xff)
         return;
     host_key_message m = host_key_message_of(key);
     PostMessageW(e->host_window, m.message, m.virtual_key, m.flags);

@@ -20,5 +20,5 @@ host_key_message host_key_message_of(const page_key* key);
 // UI thread, from the page dispatcher; never blocks. user_data is the
 // editor. Posts the key's message to the host's window, where the host's
 // thread takes it; without such a window (the editor is a window of its
-// own) the key goes nowhere.
+// own), or for a key without a virtual-key code, nothing is posted.
 void host_key_post(void* user_data, const page_key* key);

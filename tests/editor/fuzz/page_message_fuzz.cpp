@@ -39,7 +39,7 @@ static size_t keys_handed;
 
 static void check_key(void*, const page_key* key)
 {
-    if (key->pressed > 1 || key->key_code == 0 || key->key_code > 0xfe || key->modifiers > 0x1f)
+    if (key->pressed > 1 || key->key_code > 0xff || key->modifiers > 0x1f)
         abort();
     size_t length = strnlen(key->code, sizeof key->code);
     if (length == sizeof key->code)

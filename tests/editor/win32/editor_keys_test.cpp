@@ -31,12 +31,15 @@ TEST_F(editor_fixture, a_key_message_not_written_exactly_as_the_page_writes_it_i
     int view = view_of(e);
     const wchar_t* const malformed[] = {
         L"k", L"k ", L"kd 20 0 Space", L"k x 20 0 Space", L"k D 20 0 Space", L"k d  20 0 Space",
-        L"k d 0 0 Space", L"k d ff 0 Space", L"k d 120 0 Space", L"k d 020 0 Space", L"k d 4B 0 KeyK",
+        L"k d 120 0 Space", L"k d 020 0 Space", L"k d 4B 0 KeyK",
         L"k d 0x20 0 Space", L"k d -1 0 Space", L"k d 20 20 Space", L"k d 20 0", L"k d 20 0 Sp ace",
         L"k d 20 0 Space\n", L"k d 20 0 Space!", L"k d 20 0 \u00e9",
         L"k d 20 0 AnExtraordinarilyLongKeyName0123",
     };
     for (const wchar_t* text : malformed)
+        EXPECT_EQ(world.wv2->deliver_string(view, text), S_OK);
+    // Well written, but no virtual keys: nothing Windows would send.
+    for (const wchar_t* text : {L"k d 0 0 Lang3", L"k d ff 0 Space"})
         EXPECT_EQ(world.wv2->deliver_string(view, text), S_OK);
     EXPECT_EQ(host_keys_taken(&world.host), std::vector<editor_host_key>());
     // At the limits: no code, and the longest name a key may have.
