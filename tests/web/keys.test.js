@@ -149,11 +149,18 @@ describe('keys', () => {
       await editor.page.keyboard.press('ArrowUp');
       await editor.page.waitForTimeout(10);
     }
-    const sent = (await take_until(editor, (m) => m.startsWith('e 0 '), 'the end of the run'))
-      .filter((m) => m !== 'marker').map(parse_edit);
-    const expected = Array.from({ length: 20 }, (_, i) => ({ tag: i ? 's' : 'b', value: 51 + i }));
-    expected.push({ tag: 'e', value: 70 });
-    assert.deepEqual(sent.map((edit) => ({ tag: edit.tag, value: edit.value })), expected);
+    const last = 'e 0 ' + float_bits(70);
+    const sent = (await take_until(editor, (m) => m === last, 'the end of the run at 70'))
+      .filter((m) => /^[bse] /.test(m)).map(parse_edit);
+    // One step a press. The steps make one gesture; a machine that stalls a
+    // press past the pause that ends a run makes several, each whole.
+    assert.deepEqual(sent.filter((edit) => edit.tag !== 'e').map((edit) => edit.value),
+      Array.from({ length: 20 }, (_, i) => 51 + i));
+    sent.forEach((edit, i) => {
+      const opens = i === 0 || sent[i - 1].tag === 'e';
+      assert.equal(edit.tag === 'b', opens, `message ${i} is ${edit.tag}`);
+      if (edit.tag === 'e') assert.equal(edit.value, sent[i - 1].value, 'e carries the last value');
+    });
     assert.equal(editor.plugin.values[0], 70);
     assert.equal(Number(await drive().getAttribute('aria-valuenow')), 70);
     // Once the run has ended, and the echo of its end has come, the host's

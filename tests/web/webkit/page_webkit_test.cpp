@@ -560,14 +560,23 @@ TEST_F(page_webkit_keys, twenty_arrow_presses_10_ms_apart_move_the_knob_twenty_s
     for (int i = 0; i < 20; ++i)
         presses += " Up";
     ASSERT_TRUE(xdotool(presses));
-    ASSERT_TRUE(posted_starting("e 0 ")) << "no end of the run";
+    ASSERT_TRUE(posted_starting("e 0 428c0000")) << "no end of the run at 70";
+    // One step a press. The steps make one gesture; a machine that stalls a
+    // press past the pause that ends a run makes several, each whole.
     std::vector<edit> sent = edits_of(take());
-    ASSERT_EQ(sent.size(), 21u);
-    for (size_t i = 0; i < 21; ++i) {
-        EXPECT_EQ(sent[i].tag, i == 0 ? 'b' : i == 20 ? 'e' : 's') << i;
+    std::vector<float> steps;
+    for (size_t i = 0; i < sent.size(); ++i) {
         EXPECT_EQ(sent[i].index, 0u);
-        EXPECT_EQ(sent[i].value, 51.0f + (float)(i < 20 ? i : 19)) << i;
+        EXPECT_EQ(sent[i].tag == 'b', i == 0 || sent[i - 1].tag == 'e') << i << ": " << sent[i].tag;
+        if (sent[i].tag == 'e')
+            EXPECT_TRUE(i > 0 && sent[i].value == sent[i - 1].value) << i;
+        else
+            steps.push_back(sent[i].value);
     }
+    std::vector<float> expected;
+    for (int i = 0; i < 20; ++i)
+        expected.push_back(51.0f + (float)i);
+    EXPECT_EQ(steps, expected);
     page.echo_delay_ms = 0;
     EXPECT_TRUE(spin_until([&] { return page.echoes_pending == 0; }));
 }
