@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct editor;
+struct page_key;
 
 // What the format layer gives editor_create; copied into the editor.
 // The three edit callbacks always run on the host thread (on Linux inside
@@ -30,8 +31,10 @@ typedef void (*editor_reply)(void* context, const char* text);
 typedef void (*editor_message_handler)(const char* text, editor_reply reply, void* reply_context);
 
 // What the page dispatcher calls: the edit callbacks (on Windows the
-// editor's own relays to the host thread in their place), then the handler
-// and the values the page was last shown.
+// editor's own relays to the host thread in their place), then the handler,
+// the values the page was last shown, and where the keys the page leaves to
+// the host go (page_key.h; null: nowhere, as on Linux, where the helper
+// program hands them to the host itself).
 struct editor_page_callbacks {
     void* user_data;
     void (*begin_edit)(void* user_data, uint32_t index, float value);
@@ -40,4 +43,5 @@ struct editor_page_callbacks {
     editor_message_handler message_handler;
     float* values;
     uint32_t param_count;
+    void (*host_key)(void* user_data, const page_key* key);
 };

@@ -6,6 +6,7 @@
 #include "ascii_space.h"
 #include "editor.h"
 #include "float_bits.h"
+#include "page_key.h"
 #include "page_post.h"
 
 static int hex_digit(char c)
@@ -68,6 +69,12 @@ void page_dispatch(editor* e, const editor_page_callbacks* page, const char* tex
         if (page->message_handler)
             page->message_handler(payload, reply_to_page, e);
         return;
+    case 'k': {
+        page_key key;
+        if (page->host_key && text[1] == ' ' && page_key_parse(payload, &key) == 0)
+            page->host_key(page->user_data, &key);
+        return;
+    }
     default:
         return;
     }

@@ -1,6 +1,7 @@
 // What the page sends: "b", "s" and "e" edits with an index and a value's bit
 // pattern in hexadecimal, "g" for every value, "m " followed by text for the
-// message handler.  Anything else is ignored.
+// message handler, "k " and a key the page leaves to the host (page_key.h).
+// Anything else is ignored.
 #pragma once
 
 struct editor;

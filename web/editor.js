@@ -49,6 +49,7 @@
       if (!(event.target instanceof HTMLInputElement)) event.preventDefault();
     });
 
+    vo.host_keys_attach(window);
     vo.post('g');
     vo.news_start(news);
   }

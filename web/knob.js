@@ -11,7 +11,7 @@
   var DRAG_PX = 240;               // pointer travel for the full range
   var FINE_FACTOR = 10;            // Shift makes a drag this much finer
   var WHEEL_PX = 100;              // one mouse-wheel notch is one step
-  var WHEEL_IDLE_MS = 350;         // a pause this long ends a wheel gesture
+  var RUN_IDLE_MS = 350;           // a pause this long ends a run of wheel notches or key steps
   var GROOVE_R = 50;
 
   function svg(name, attrs, parent) {
@@ -78,7 +78,7 @@
     var desc = vo.param_table[index];
     var parts = draw(el);
     var drag = null;
-    var wheel_timer = 0;
+    var run_timer = 0;
 
     el.setAttribute('role', 'slider');
     el.setAttribute('tabindex', '0');
@@ -96,12 +96,32 @@
     edit.on_change.push(render);
     render(edit.value);
 
+    // Wheel notches and key presses come in runs, each step from where the
+    // last left the knob, and a run is one gesture for the host. Its echoes
+    // of earlier steps arrive late; shown, they would pull the knob back
+    // under the next press and swallow steps of a fast key repeat.
+    function run_step(target) {
+      if (!run_timer) vo.param_edit_open(edit);
+      clearTimeout(run_timer);
+      vo.param_edit_move(edit, target);
+      run_timer = setTimeout(end_run, RUN_IDLE_MS);
+    }
+
+    function end_run() {
+      if (!run_timer) return;
+      clearTimeout(run_timer);
+      run_timer = 0;
+      vo.param_edit_close(edit);
+    }
+    el.addEventListener('blur', end_run);
+
     function anchor(event) {
       drag = { id: event.pointerId, y: event.clientY, value: edit.value, fine: event.shiftKey };
     }
 
     el.addEventListener('pointerdown', function (event) {
-      if (event.button !== 0 || drag || wheel_timer) return;
+      if (event.button !== 0 || drag) return;
+      end_run();
       event.preventDefault();
       el.focus();
       el.setPointerCapture(event.pointerId);
@@ -145,14 +165,8 @@
       if (event.deltaMode === 1) delta *= 40;
       else if (event.deltaMode === 2) delta *= 800;
       if (!delta) return;
-      if (!wheel_timer) vo.param_edit_open(edit);
-      clearTimeout(wheel_timer);
       var step = event.shiftKey ? desc.step / FINE_FACTOR : desc.step;
-      vo.param_edit_move(edit, edit.value - delta / WHEEL_PX * step);
-      wheel_timer = setTimeout(function () {
-        wheel_timer = 0;
-        vo.param_edit_close(edit);
-      }, WHEEL_IDLE_MS);
+      run_step(edit.value - delta / WHEEL_PX * step);
     }, { passive: false });
 
     el.addEventListener('keydown', function (event) {
@@ -166,11 +180,11 @@
         case 'Home': target = desc.min; break;
         case 'End': target = desc.max; break;
         case 'Delete': case 'Backspace': target = desc.def; break;
-        case 'Enter': event.preventDefault(); on_enter(); return;
+        case 'Enter': event.preventDefault(); end_run(); on_enter(); return;
         default: return;
       }
       event.preventDefault();
-      vo.param_edit_jump(edit, target);
+      if (!drag) run_step(target);
     });
   };
 })();

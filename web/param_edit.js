@@ -56,7 +56,7 @@
     edit.gesture_begun = false;
   };
 
-  // A click, a key step, a reset or a typed entry: one change, "b" then "e".
+  // A click, a reset, a typed entry or a preset: one change, "b" then "e".
   vo.param_edit_jump = function (edit, value) {
     if (edit.gesture_open) return;
     value = vo.param_clamp(edit.index, value);

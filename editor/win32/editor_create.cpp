@@ -6,6 +6,7 @@
 #include "editor_relay.h"
 #include "editor_startup.h"
 #include "editor_thread.h"
+#include "host_keys.h"
 #include "editor_window.h"
 #include "user_data_folder.h"
 #include "webview2_loader.h"
@@ -79,6 +80,8 @@ editor* editor_create(uint8_t is_child, void* parent_window, const editor_callba
     e->page_callbacks.message_handler = handler;
     e->page_callbacks.param_count = param_count;
     e->page_callbacks.values = (float*)calloc(param_count ? param_count : 1, sizeof(float));
+    e->page_callbacks.host_key = host_key_post;
+    e->host_window = is_child ? parent : nullptr;
 
     int reserved = -1;
     if (e->reply_sem && e->page_callbacks.values) {

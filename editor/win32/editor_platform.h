@@ -28,6 +28,7 @@ enum {
 
 struct editor {
     HWND view_window;       // what editor_view_window answers
+    HWND host_window;       // the parent the host gave, which gets the keys the page leaves; or null
     HMODULE loader;         // "WebView2Loader.dll" beside the module, when there is one
     uint8_t holds_runtime;  // else the installed runtime, shared by the module's editors
     uint32_t host_thread_id;

@@ -12,6 +12,7 @@ target_sources(editor PRIVATE
   win32/editor_ui_command.cpp
   win32/editor_window.cpp
   win32/external_link.cpp
+  win32/host_keys.cpp
   win32/module_instance.cpp
   win32/user_data_folder.cpp
   win32/webview2_control.cpp

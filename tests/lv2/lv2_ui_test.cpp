@@ -12,6 +12,7 @@
 
 #include "process_counts.h"
 #include "lv2_ui_test_host.h"
+#include "page_keys.h"
 #include "product_identity.h"
 #include "webview2_runtime_install.h"
 
@@ -288,6 +289,23 @@ TEST_F(lv2_ui_test, page_values_become_port_values)
         ASSERT_EQ(events.size(), 1u);
         expect_write(events[0], (uint32_t)c.port, c.port_value);
     }
+    close(ui);
+}
+
+TEST_F(lv2_ui_test, keys_the_page_leaves_reach_the_parent_window_and_typed_values_do_not)
+{
+    LV2UI_Handle ui = open(lv2_ui_test_parent | lv2_ui_test_touch);
+    ASSERT_TRUE(ui != NULL);
+    expect_space_and_ctrl_s_reach(&host.thread, [&](const wchar_t* text) { page_sends(text); });
+    // "75" typed into Drive's value field: the page sends the value alone.
+    lv2_ui_test_clear_events(&host);
+    page_sends(page_edit('b', 0, 75.0f));
+    page_sends(page_edit('e', 0, 75.0f));
+    std::vector<lv2_ui_test_event> events = lv2_ui_test_events(&host);
+    ASSERT_EQ(events.size(), 4u);  // touch, write, write, touch
+    expect_write(events[1], 2, 75.0f);
+    expect_write(events[2], 2, 75.0f);
+    EXPECT_EQ(host_keys_taken(&host.thread), std::vector<editor_host_key>());
     close(ui);
 }
 

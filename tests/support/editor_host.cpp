@@ -36,6 +36,10 @@ static DWORD WINAPI host_thread(void* argument)
         }
         if (!msg.hwnd && host->observe_thread_message)
             host->observe_thread_message(&msg, host->observer_context);
+        bool is_key = msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_SYSKEYDOWN ||
+                      msg.message == WM_SYSKEYUP;
+        if (is_key && msg.hwnd == host->window && host->key_count < editor_host_key_capacity)
+            host->keys[host->key_count++] = {msg.message, msg.wParam, msg.lParam};
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
@@ -53,6 +57,7 @@ int editor_host_start(editor_host* host)
     host->window = NULL;
     host->observe_thread_message = NULL;
     host->observer_context = NULL;
+    host->key_count = 0;
     host->started = CreateEventW(NULL, TRUE, FALSE, NULL);
     host->thread = CreateThread(NULL, 0, host_thread, host, 0, &host->thread_id);
     if (!host->thread)
@@ -87,4 +92,27 @@ int editor_host_run(editor_host* host, editor_host_job job, void* context, DWORD
         return 0;  // the call stays referenced by the stuck thread: leave it
     CloseHandle(call.done);
     return 1;
+}
+
+struct host_keys_call {
+    editor_host* host;
+    editor_host_key* out;
+    int count;
+};
+
+static void take_keys_job(void* context)
+{
+    host_keys_call* call = (host_keys_call*)context;
+    call->count = call->host->key_count;
+    for (int i = 0; i < call->count; ++i)
+        call->out[i] = call->host->keys[i];
+    call->host->key_count = 0;
+}
+
+// Posted messages leave the queue in order: the keys posted before this
+// job's message have been taken by the time it runs.
+int editor_host_keys(editor_host* host, editor_host_key* out)
+{
+    host_keys_call call = {host, out, 0};
+    return editor_host_run(host, take_keys_job, &call, 10000) ? call.count : -1;
 }

@@ -23,4 +23,4 @@ export VO_SCREENSHOT_DIR
 
 echo "tests/web: screenshots go to $VO_SCREENSHOT_DIR"
 cd "$here"
-exec node --test --test-concurrency=1 parameters.test.js presets.test.js news.test.js layout.test.js
+exec node --test --test-concurrency=1 parameters.test.js keys.test.js presets.test.js news.test.js layout.test.js

@@ -1,7 +1,8 @@
 'use strict';
 // The native side of the editor as the page sees it: the value array that
 // "b", "s" and "e" update and "g" replays, optional host echoes of every
-// edit, and the news store behind "m".
+// edit (at once, or late as hosts that echo at their display rate), and the
+// news store behind "m".
 const { create_news_store } = require('./fake_news_store');
 
 const DEFAULTS = [50, 50, 50, 100, 100, 0];
@@ -29,7 +30,7 @@ function parse_edit(text) {
   return { tag: m[1], index: parseInt(m[2], 16), bits: m[3].toLowerCase(), value: bits_float(m[3]) };
 }
 
-function create_fake_plugin({ values = DEFAULTS, echo = false, files = {} } = {}) {
+function create_fake_plugin({ values = DEFAULTS, echo = false, echo_delay_ms = 0, files = {} } = {}) {
   const plugin = {
     page: null,
     posted: [],
@@ -54,7 +55,10 @@ function create_fake_plugin({ values = DEFAULTS, echo = false, files = {} } = {}
         const edit = parse_edit(message);
         if (!edit || edit.index >= plugin.values.length) return;
         plugin.values[edit.index] = edit.value;
-        if (plugin.echo) plugin.deliver(value_message(edit.index, edit.value));
+        if (!plugin.echo) return;
+        const echo_text = value_message(edit.index, edit.value);
+        if (echo_delay_ms) setTimeout(() => plugin.deliver(echo_text), echo_delay_ms);
+        else plugin.deliver(echo_text);
       } else if (tag === 'g') {
         plugin.values.forEach((value, index) => plugin.deliver(value_message(index, value)));
       } else if (tag === 'm') {
@@ -62,13 +66,13 @@ function create_fake_plugin({ values = DEFAULTS, echo = false, files = {} } = {}
       }
     },
 
-    // Parameter messages posted since the last call; news requests run on
-    // their own and are left out.
+    // Parameter messages posted since the last call; news requests and the
+    // keys left to the host run on their own and are left out.
     taken: 0,
     take() {
       const fresh = plugin.posted.slice(plugin.taken);
       plugin.taken = plugin.posted.length;
-      return fresh.filter((m) => typeof m !== 'string' || !m.startsWith('m '));
+      return fresh.filter((m) => typeof m !== 'string' || !(m.startsWith('m ') || m.startsWith('k ')));
     },
   };
   return plugin;

@@ -1,14 +1,17 @@
 // The editor page in WebKitGTK, the engine of the Linux helper, behind the
 // same bridge the helper gives it: it loads without script errors, asks for
 // the values first, shows what it receives, frames a real mouse drag
-// (xdotool on the Xvfb display) as "b", "s"..., "e", and its preset selector
-// edits, names and marks presets as in Chromium.
+// (xdotool on the Xvfb display) as "b", "s"..., "e", keeps the keys its
+// focused control acts on and reports the others for the host, loses no
+// step of fast arrow presses, and its preset selector edits, names and
+// marks presets as in Chromium.
 #include <gtest/gtest.h>
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -39,7 +42,12 @@ struct page_view {
     WebKitWebView* view = nullptr;
     std::vector<std::string> posted;  // what the page sent to the plug-in
     std::vector<std::string> errors;
+    guint echo_delay_ms = 0;  // when not 0, each edit comes back from the host this much later
+    int echoes_pending = 0;
 };
+
+std::string value_message(uint32_t index, float value);
+void deliver_later(page_view* p, const std::string& text, guint delay_ms);
 
 std::string message_text(WebKitJavascriptResult* result)
 {
@@ -54,7 +62,16 @@ std::string message_text(WebKitJavascriptResult* result)
 
 void on_posted(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
 {
-    ((page_view*)data)->posted.push_back(message_text(result));
+    page_view* p = (page_view*)data;
+    std::string text = message_text(result);
+    p->posted.push_back(text);
+    unsigned index, bits;
+    char tag;
+    if (p->echo_delay_ms && sscanf(text.c_str(), "%c %x %x", &tag, &index, &bits) == 3 && strchr("bse", tag)) {
+        float value;
+        memcpy(&value, &bits, sizeof value);
+        deliver_later(p, value_message(index, value), p->echo_delay_ms);
+    }
 }
 
 void on_error(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
@@ -129,6 +146,25 @@ void deliver(page_view& p, const std::string& text)
     EXPECT_TRUE(spin_until([&] { return out.done; })) << text;
 }
 
+struct later_delivery {
+    page_view* page;
+    std::string text;
+};
+
+// A host's echo: handed to the page from the main loop, without waiting.
+void deliver_later(page_view* p, const std::string& text, guint delay_ms)
+{
+    ++p->echoes_pending;
+    g_timeout_add(delay_ms, [](gpointer data) -> gboolean {
+        later_delivery* later = (later_delivery*)data;
+        std::string script = "window.__vmo_deliver('" + later->text + "')";
+        webkit_web_view_evaluate_javascript(later->page->view, script.c_str(), -1, NULL, NULL, NULL, NULL, NULL);
+        --later->page->echoes_pending;
+        delete later;
+        return G_SOURCE_REMOVE;
+    }, new later_delivery{p, text});
+}
+
 std::string value_message(uint32_t index, float value)
 {
     uint32_t bits;
@@ -136,6 +172,41 @@ std::string value_message(uint32_t index, float value)
     char text[20];
     snprintf(text, sizeof text, "s %08x %08x", index, bits);
     return text;
+}
+
+// Runs xdotool on the test's display to its end while the main loop keeps
+// taking the events it makes; then every X event it made has been read and
+// handed on. False when it could not run or failed.
+bool xdotool(const std::string& arguments)
+{
+    gchar** argv = NULL;
+    if (!g_shell_parse_argv(("xdotool " + arguments).c_str(), NULL, &argv, NULL))
+        return false;
+    GPid pid = 0;
+    bool started = g_spawn_async(NULL, argv, NULL, (GSpawnFlags)(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), NULL,
+                                 NULL, &pid, NULL);
+    g_strfreev(argv);
+    if (!started)
+        return false;
+    struct exit_status {
+        bool done = false;
+        gint status = 0;
+    } exit;
+    g_child_watch_add(pid, [](GPid, gint status, gpointer data) {
+        ((exit_status*)data)->status = status;
+        ((exit_status*)data)->done = true;
+    }, &exit);
+    bool ended = spin_until([&] { return exit.done; });
+    if (!ended) {
+        // Its watch must not outlive this frame.
+        kill(pid, SIGKILL);
+        spin_until([&] { return exit.done; });
+    }
+    g_spawn_close_pid(pid);
+    gdk_display_sync(gdk_display_get_default());
+    while (g_main_context_pending(NULL))
+        g_main_context_iteration(NULL, FALSE);
+    return ended && g_spawn_check_wait_status(exit.status, NULL);
 }
 
 class page_webkit : public ::testing::Test {
@@ -186,6 +257,17 @@ protected:
         EXPECT_EQ(page.errors, std::vector<std::string>()) << "the page reported errors";
         gtk_widget_destroy(page.window);
         spin_until([] { return false; }, 50);
+    }
+
+    // Whether a message with this start arrives (the page posts on its own time).
+    bool posted_starting(const char* start)
+    {
+        return spin_until([&] {
+            for (const std::string& m : page.posted)
+                if (m.rfind(start, 0) == 0)
+                    return true;
+            return false;
+        });
     }
 
     // Posted since the last take.
@@ -262,25 +344,12 @@ TEST_F(page_webkit, a_mouse_drag_on_a_knob_sends_a_whole_gesture)
     x += origin_x;
     y += origin_y;
 
-    std::string command = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1";
+    std::string command = "mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1";
     for (int step = 1; step <= 10; ++step)
         command += " mousemove " + std::to_string(x) + " " + std::to_string(y - 8 * step) + " sleep 0.02";
     command += " mouseup 1";
-    gchar** argv = NULL;
-    ASSERT_TRUE(g_shell_parse_argv(command.c_str(), NULL, &argv, NULL));
-    GPid xdotool = 0;
-    ASSERT_TRUE(g_spawn_async(NULL, argv, NULL, (GSpawnFlags)(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
-                              NULL, NULL, &xdotool, NULL));
-    g_strfreev(argv);
-    ASSERT_TRUE(spin_until([&] {
-        for (const std::string& m : page.posted)
-            if (m.rfind("e ", 0) == 0)
-                return true;
-        return false;
-    })) << "no end of gesture";
-    int status = 0;
-    waitpid(xdotool, &status, 0);
-    g_spawn_close_pid(xdotool);
+    ASSERT_TRUE(xdotool(command));
+    ASSERT_TRUE(posted_starting("e ")) << "no end of gesture";
 
     std::vector<edit> edits;
     for (const std::string& m : take()) {
@@ -311,19 +380,7 @@ std::vector<edit> edits_of(const std::vector<std::string>& messages)
     return edits;
 }
 
-class page_webkit_presets : public page_webkit {
-protected:
-    // Whether a message with this start arrives (the page posts on its own time).
-    bool posted_starting(const char* start)
-    {
-        return spin_until([&] {
-            for (const std::string& m : page.posted)
-                if (m.rfind(start, 0) == 0)
-                    return true;
-            return false;
-        });
-    }
-};
+class page_webkit_presets : public page_webkit {};
 
 // The option the selector shows: a preset's name, perhaps marked modified.
 const char shown_preset[] =
@@ -372,6 +429,156 @@ TEST_F(page_webkit_presets, a_preset_is_edited_named_and_marked_modified)
     EXPECT_EQ(evaluate(page, shown_preset), "Bright Lead");
     EXPECT_EQ(evaluate(page, "String(document.getElementById('preset').classList.contains('is-modified'))"), "false");
     EXPECT_TRUE(edits_of(take()).empty());
+}
+
+
+class page_webkit_keys : public page_webkit {
+protected:
+    void SetUp() override
+    {
+        page_webkit::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Without a window manager nobody gives the window the keyboard.
+        Window xid = GDK_WINDOW_XID(gtk_widget_get_window(page.window));
+        ASSERT_TRUE(xdotool("windowfocus --sync " + std::to_string(xid)));
+        gtk_widget_grab_focus(GTK_WIDGET(page.view));
+        for (uint32_t i = 0; i < 6; ++i)
+            deliver(page, value_message(i, i == 5 ? 0.0f : 50.0f));
+        take();
+    }
+
+    // Where the keys go: "nothing", "knob" (Drive), "field" (Drive's value
+    // field, open) or "footswitch"; then an empty log.
+    void focus_on(const std::string& where)
+    {
+        // Leaving a value field focuses its knob: that goes too.
+        evaluate(page, "for (let i = 0; i < 3 && document.activeElement !== document.body; i++) "
+                       "document.activeElement.blur(); 1");
+        const char* const knob = "document.querySelector('.control[data-index=\"0\"] [role=slider]')";
+        if (where == "knob")
+            evaluate(page, std::string(knob) + ".focus(), 1");
+        else if (where == "field")
+            evaluate(page, std::string(knob) + ".focus(), document.querySelector('.control[data-index=\"0\"] "
+                           ".readout').dispatchEvent(new MouseEvent('dblclick', { bubbles: true })), 1");
+        else if (where == "footswitch")
+            evaluate(page, "document.querySelector('[role=switch]').focus(), 1");
+        posted_so_far();
+    }
+
+    // What the page has posted up to a marker it posts after all else.
+    std::vector<std::string> posted_so_far()
+    {
+        evaluate(page, "window.vo.post('marker'), 1");
+        EXPECT_TRUE(spin_until([&] {
+            for (const std::string& m : page.posted)
+                if (m == "marker")
+                    return true;
+            return false;
+        }));
+        std::vector<std::string> before;
+        for (const std::string& m : take()) {
+            if (m == "marker")
+                break;
+            if (m.rfind("m ", 0) != 0)
+                before.push_back(m);
+        }
+        return before;
+    }
+
+    std::string field_text()
+    {
+        return evaluate(page, "document.querySelector('.readout-entry') ? "
+                              "document.querySelector('.readout-entry').value : '<closed>'");
+    }
+};
+
+std::vector<std::string> keys_of(const std::vector<std::string>& messages)
+{
+    std::vector<std::string> keys;
+    for (const std::string& m : messages)
+        if (m.rfind("k ", 0) == 0)
+            keys.push_back(m);
+    return keys;
+}
+
+// Real key presses through the X server, as the helper's page gets them.
+TEST_F(page_webkit_keys, the_focused_control_keeps_the_keys_it_acts_on_and_the_page_reports_the_rest)
+{
+    const std::vector<std::string> space = {"k d 20 0 Space", "k u 20 0 Space"};
+    const std::vector<std::string> up = {"k d 26 0 ArrowUp", "k u 26 0 ArrowUp"};
+    const std::vector<std::string> ctrl_q = {"k d 11 2 ControlLeft", "k d 51 2 KeyQ", "k u 51 2 KeyQ",
+                                             "k u 11 0 ControlLeft"};
+    const char* const typed_ctrl_q = "keydown ctrl key q keyup ctrl";
+    struct key_case {
+        const char* where;
+        const char* keys;                   // xdotool's commands
+        std::vector<std::string> reported;  // empty: the page keeps them
+        const char* sign_of_use;            // kept: the message that shows the page acted, or null
+    };
+    const key_case cases[] = {
+        {"nothing", "key space", space, nullptr},
+        {"nothing", "key Up", up, nullptr},
+        {"nothing", typed_ctrl_q, ctrl_q, nullptr},
+        {"knob", "key Up", {}, "b 0 "},
+        {"knob", "key space", space, nullptr},
+        {"knob", typed_ctrl_q, ctrl_q, nullptr},
+        {"field", "key 5", {}, nullptr},
+        {"field", typed_ctrl_q, ctrl_q, nullptr},
+        {"footswitch", "key space", {}, "b 5 "},
+        {"footswitch", "key Up", up, nullptr},
+    };
+    for (const key_case& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + " with " + c.where + " focused");
+        focus_on(c.where);
+        std::string field_before = field_text();
+        ASSERT_TRUE(xdotool(c.keys));
+        if (!c.reported.empty()) {
+            ASSERT_TRUE(spin_until([&] { return keys_of(page.posted).size() >= c.reported.size(); }))
+                << "reported: " << keys_of(page.posted).size();
+            std::vector<std::string> posted = posted_so_far();
+            EXPECT_EQ(keys_of(posted), c.reported);
+            EXPECT_EQ(posted.size(), c.reported.size()) << "the page acted on a key it reported";
+            EXPECT_EQ(field_text(), field_before);
+            continue;
+        }
+        if (c.sign_of_use)
+            ASSERT_TRUE(posted_starting(c.sign_of_use));
+        else
+            ASSERT_TRUE(spin_until([&] { return field_text() == "5"; })) << field_text();
+        EXPECT_EQ(keys_of(posted_so_far()), std::vector<std::string>());
+    }
+}
+
+TEST_F(page_webkit_keys, twenty_arrow_presses_10_ms_apart_move_the_knob_twenty_steps)
+{
+    // A host that echoes each value 35 ms later, as one redrawing its
+    // controls at about 30 frames a second.
+    page.echo_delay_ms = 35;
+    focus_on("knob");
+    std::string presses = "key --delay 10";
+    for (int i = 0; i < 20; ++i)
+        presses += " Up";
+    ASSERT_TRUE(xdotool(presses));
+    ASSERT_TRUE(posted_starting("e 0 428c0000")) << "no end of the run at 70";
+    // One step a press. The steps make one gesture; a machine that stalls a
+    // press past the pause that ends a run makes several, each whole.
+    std::vector<edit> sent = edits_of(take());
+    std::vector<float> steps;
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].index, 0u);
+        EXPECT_EQ(sent[i].tag == 'b', i == 0 || sent[i - 1].tag == 'e') << i << ": " << sent[i].tag;
+        if (sent[i].tag == 'e')
+            EXPECT_TRUE(i > 0 && sent[i].value == sent[i - 1].value) << i;
+        else
+            steps.push_back(sent[i].value);
+    }
+    std::vector<float> expected;
+    for (int i = 0; i < 20; ++i)
+        expected.push_back(51.0f + (float)i);
+    EXPECT_EQ(steps, expected);
+    page.echo_delay_ms = 0;
+    EXPECT_TRUE(spin_until([&] { return page.echoes_pending == 0; }));
 }
 
 }  // namespace
