@@ -36,6 +36,19 @@ if [ -n "$missing" ]; then
   apt-get install -y -q $missing
 fi
 
+# Debian's Ardour 7, a real VST3 host for the Linux module's tests; what it
+# recommends (plug-in collections, a sound server) they do not need.
+if ! dpkg-query -W -f='${Status}' ardour 2>/dev/null | grep -q '^install ok installed$'; then
+  if [ "$(id -u)" != 0 ]; then
+    echo "install-deps: missing package: ardour (run as root to install it)" >&2
+    exit 1
+  fi
+  echo "install-deps: installing ardour"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends ardour
+fi
+
 # The editor page's browser tests drive Debian's Chromium with playwright-core
 # (no browser download), which needs Node.js 20 or later.
 if ! command -v node >/dev/null 2>&1; then
