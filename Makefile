@@ -90,6 +90,7 @@ bench: deps
 	$(BENCH)/bench/engine_bench
 	$(BENCH)/bench/state_bench
 	$(BENCH)/bench/lv2_bench
+	$(BENCH)/bench/vst3/vst3_bench
 	# The editor's and the VST3 processor's figures: the Windows build under
 	# Wine, the editor with the WebView2 test double.
 	cmake -S . -B $(BENCH)-windows -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake -DVMO_BENCH=ON

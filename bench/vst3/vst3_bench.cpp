@@ -1,5 +1,6 @@
-// The VST3 processor's cost under Wine, loaded from its bundle as a host
-// loads it, next to the bare engine built into this program, at 48 kHz; and
+// The VST3 processor's cost, loaded from its bundle as a host loads it (the
+// Windows module under Wine, the Linux module natively), next to the bare
+// engine built into this program, at 48 kHz; and
 // the per-block work `process` adds around the engine (MXCSR, lock, the two
 // passes over the parameter changes), timed alone with blocks of no samples:
 // without changes, and with Drive, Tone and Heat changed every block.
@@ -79,7 +80,12 @@ int main(int argc, char** argv)
 
     slice_cases_run(cases, rounds);
 
-    std::printf("vst3_bench at 48 kHz, under Wine: fastest of %d slices\n\n", rounds);
+#if defined(_WIN32)
+    const char* module_kind = "the Windows module under Wine";
+#else
+    const char* module_kind = "the Linux module";
+#endif
+    std::printf("vst3_bench at 48 kHz, %s: fastest of %d slices\n\n", module_kind, rounds);
     format_overhead_report(cases, "process", empty_cases);
 
     test_processor_close(t);
