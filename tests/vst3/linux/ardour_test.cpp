@@ -44,7 +44,7 @@ std::string shell_quoted(const std::string& s)
 
 // A home folder as a new user's, with our bundle copied into ~/.vst3, the
 // test signal among Ardour's scripts and a float WAV export preset; the
-// bundle scanned as Ardour scans it.  Empty on failure.
+// bundle scanned as Ardour scans it.  False on failure, the log telling why.
 bool make_home(ardour_home& home, std::string& log)
 {
     char pattern[] = "/tmp/vmo-ardour-XXXXXX";
