@@ -90,6 +90,7 @@ command_result run_lua(const ardour_home& home, const std::string& script, const
                         shell_quoted(std::string(VMO_ARDOUR_LUA_DIR) + "/" + script));
         if (r.output.find(finished) != std::string::npos)
             return r;
+        std::printf("%s died before its last line (status %d), started again\n", script.c_str(), r.status);
     }
     return r;
 }
