@@ -75,15 +75,16 @@ bool make_home(ardour_home& home, std::string& log)
 }
 
 // Ardour 7.3's Lua interpreter now and then corrupts its own heap and
-// aborts, with or without any plug-in loaded (seen about once in eight runs
-// of a bare session under MALLOC_CHECK_=3).  A run counts when its script
-// printed its last line; one that died before is started again, from
-// scratch, at most three times in all.
+// aborts or crashes, with or without any plug-in loaded: seen in about one
+// run in eight of a bare session (two empty tracks, nothing else) under
+// MALLOC_CHECK_=3, and in sessions holding only Ardour's own a-delay.  A
+// run counts when its script printed its last line; one that died before
+// is started again, from scratch, at most five times in all.
 command_result run_lua(const ardour_home& home, const std::string& script, const std::string& extra_environment,
                        const char* finished, bool fresh_session)
 {
     command_result r{-1, ""};
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
         if (fresh_session)
             run_command("rm -rf " + shell_quoted(home.session));
         r = run_command(home.environment + extra_environment + " timeout 300 ardour7-lua " +
