@@ -29,12 +29,16 @@ int main(int argc, char** argv)
     }
     test_unknown context;
     test_unknown_init(context);
-    test_processor t = {};
-    if (!test_processor_open(t, module.factory, &context.face)) {
+    // The changes go to a processor of their own: the one timed against the
+    // engine keeps the engine's values, never gliding.
+    test_processor t = {}, changed = {};
+    if (!test_processor_open(t, module.factory, &context.face) ||
+        !test_processor_open(changed, module.factory, &context.face)) {
         std::fprintf(stderr, "vst3_bench: no processor\n");
         return 1;
     }
     test_processor_start(t, fs);
+    test_processor_start(changed, fs);
 
     test_changes moving;
     test_changes_init(moving);
@@ -73,7 +77,7 @@ int main(int argc, char** argv)
                              double v = (double)(changes++ % 100) * 0.01;
                              for (test_queue& q : moving.queues)
                                  q.points[0].value = v;
-                             test_processor_run(t, in.data(), out.data(), 0, &moving.face);
+                             test_processor_run(changed, in.data(), out.data(), 0, &moving.face);
                          }
                      },
                      (double)format_empty_blocks, 0.0});
@@ -88,6 +92,7 @@ int main(int argc, char** argv)
     std::printf("vst3_bench at 48 kHz, %s: fastest of %d slices\n\n", module_kind, rounds);
     format_overhead_report(cases, "process", empty_cases);
 
+    test_processor_close(changed);
     test_processor_close(t);
     vst3_test_module_unload(module);
     return 0;
