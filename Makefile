@@ -32,11 +32,22 @@ windows: deps
 	cmake --build $(WINDOWS) -j $(JOBS)
 
 # Each build tree assembles its bundles under bundles/; dist/ gathers them:
-# the Windows bundles at its top, the native Linux ones under dist/linux/.
+# the Windows bundles at its top, the native Linux LV2 bundle under
+# dist/linux/.  The VST3 bundle is one folder for both systems: the native
+# tree's (vst3-bundle/, its Linux module) and the Windows tree's are merged
+# into it, their Contents/Resources being the same files.
+VST3_BUNDLE_NAME := $(shell sed -n 's/^set(VMO_PRODUCT_ID "\(.*\)")/\1/p' cmake/product.cmake).vst3
 dist: native windows
 	@rm -rf dist && mkdir -p dist/linux
 	@if [ -d $(WINDOWS)/bundles ]; then cp -R $(WINDOWS)/bundles/. dist/; fi
 	@if [ -d $(NATIVE)/bundles ]; then cp -R $(NATIVE)/bundles/. dist/linux/; fi
+	@if [ -d $(NATIVE)/vst3-bundle/$(VST3_BUNDLE_NAME) ]; then \
+	  if [ -d dist/$(VST3_BUNDLE_NAME) ] && ! diff -r $(NATIVE)/vst3-bundle/$(VST3_BUNDLE_NAME)/Contents/Resources \
+	      dist/$(VST3_BUNDLE_NAME)/Contents/Resources; then \
+	    echo "dist: the two trees' VST3 Resources differ" >&2; exit 1; \
+	  fi; \
+	  cp -R $(NATIVE)/vst3-bundle/. dist/; \
+	fi
 
 test: test-native test-sanitize test-tsan test-windows test-web test-fuzz
 
@@ -79,6 +90,7 @@ bench: deps
 	$(BENCH)/bench/engine_bench
 	$(BENCH)/bench/state_bench
 	$(BENCH)/bench/lv2_bench
+	$(BENCH)/bench/vst3/vst3_bench
 	# The editor's and the VST3 processor's figures: the Windows build under
 	# Wine, the editor with the WebView2 test double.
 	cmake -S . -B $(BENCH)-windows -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake -DVMO_BENCH=ON

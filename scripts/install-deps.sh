@@ -17,14 +17,18 @@ packages="
   jalv jackd2 xdotool x11-utils imagemagick
 "
 
-missing=""
-for p in $packages; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
-    missing="$missing $p"
-  fi
-done
-
-if [ -n "$missing" ]; then
+# Installs the packages of the list given that are not installed yet;
+# further arguments go to apt-get install.
+install_missing() {
+  list=$1
+  shift
+  missing=""
+  for p in $list; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+      missing="$missing $p"
+    fi
+  done
+  [ -n "$missing" ] || return 0
   if [ "$(id -u)" != 0 ]; then
     echo "install-deps: missing packages:$missing (run as root to install them)" >&2
     exit 1
@@ -33,8 +37,13 @@ if [ -n "$missing" ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q
   # shellcheck disable=SC2086
-  apt-get install -y -q $missing
-fi
+  apt-get install -y -q "$@" $missing
+}
+
+install_missing "$packages"
+# Debian's Ardour 7, a real VST3 host for the Linux module's tests; what it
+# recommends (plug-in collections, a sound server) they do not need.
+install_missing ardour --no-install-recommends
 
 # The editor page's browser tests drive Debian's Chromium with playwright-core
 # (no browser download), which needs Node.js 20 or later.

@@ -9,13 +9,15 @@
 
 #include "vst3_types.h"
 
-// A class or interface ID.  The IDs are published as four 32-bit words; on
+// A class or interface ID.  The IDs are published as four 32-bit words.  On
 // Windows VST3 stores them in the COM GUID byte order: the first word and
 // the two halves of the second little-endian, the last two words big-endian.
+// Elsewhere all four words are stored big-endian, as they are written.
 struct vst3_uid {
     char bytes[16];
 };
 
+#if defined(_WIN32)
 constexpr vst3_uid vst3_uid_of(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3)
 {
     return vst3_uid{{
@@ -25,6 +27,17 @@ constexpr vst3_uid vst3_uid_of(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w
         (char)(w3 >> 24), (char)((w3 >> 16) & 0xFF), (char)((w3 >> 8) & 0xFF), (char)(w3 & 0xFF),
     }};
 }
+#else
+constexpr vst3_uid vst3_uid_of(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3)
+{
+    return vst3_uid{{
+        (char)(w0 >> 24), (char)((w0 >> 16) & 0xFF), (char)((w0 >> 8) & 0xFF), (char)(w0 & 0xFF),
+        (char)(w1 >> 24), (char)((w1 >> 16) & 0xFF), (char)((w1 >> 8) & 0xFF), (char)(w1 & 0xFF),
+        (char)(w2 >> 24), (char)((w2 >> 16) & 0xFF), (char)((w2 >> 8) & 0xFF), (char)(w2 & 0xFF),
+        (char)(w3 >> 24), (char)((w3 >> 16) & 0xFF), (char)((w3 >> 8) & 0xFF), (char)(w3 & 0xFF),
+    }};
+}
+#endif
 
 static inline bool vst3_uid_equal(const char* id, const vst3_uid& uid)
 {

@@ -1,7 +1,9 @@
 // The plain types, result codes, constants and boundary records of the VST3
-// interfaces, declared from the published documentation for Windows x86-64.
-// Every record that crosses between host and module is laid out with 8-byte
-// packing, as the published Windows layout is, and its size is checked here.
+// interfaces, declared from the published documentation for x86-64 Windows
+// and Linux.  Every record that crosses between host and module is laid out
+// with 8-byte packing, as the published Windows layout is; on Linux the
+// records keep their natural alignment, which for these members is the same
+// layout.  Their sizes are checked here.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +29,9 @@ typedef int32_t IoMode;
 typedef int32_t UnitID;
 typedef int16_t CtrlNumber;
 
-// On Windows the result codes are the COM HRESULTs of the same meaning.
+// On Windows the result codes are the COM HRESULTs of the same meaning;
+// elsewhere they are small numbers of their own.
+#if defined(_WIN32)
 enum : tresult {
     kResultOk = 0,
     kResultFalse = 1,
@@ -36,6 +40,16 @@ enum : tresult {
     kNotImplemented = (tresult)0x80004001u,
     kOutOfMemory = (tresult)0x8007000Eu
 };
+#else
+enum : tresult {
+    kNoInterface = -1,
+    kResultOk = 0,
+    kResultFalse = 1,
+    kInvalidArgument = 2,
+    kNotImplemented = 3,
+    kOutOfMemory = 6
+};
+#endif
 
 enum : MediaType { kAudio = 0, kEvent = 1 };
 enum : BusDirection { kInput = 0, kOutput = 1 };

@@ -1,5 +1,6 @@
-// The VST3 processor's cost under Wine, loaded from its bundle as a host
-// loads it, next to the bare engine built into this program, at 48 kHz; and
+// The VST3 processor's cost, loaded from its bundle as a host loads it (the
+// Windows module under Wine, the Linux module natively), next to the bare
+// engine built into this program, at 48 kHz; and
 // the per-block work `process` adds around the engine (MXCSR, lock, the two
 // passes over the parameter changes), timed alone with blocks of no samples:
 // without changes, and with Drive, Tone and Heat changed every block.
@@ -28,12 +29,16 @@ int main(int argc, char** argv)
     }
     test_unknown context;
     test_unknown_init(context);
-    test_processor t = {};
-    if (!test_processor_open(t, module.factory, &context.face)) {
+    // The changes go to a processor of their own: the one timed against the
+    // engine keeps the engine's values, never gliding.
+    test_processor t = {}, changed = {};
+    if (!test_processor_open(t, module.factory, &context.face) ||
+        !test_processor_open(changed, module.factory, &context.face)) {
         std::fprintf(stderr, "vst3_bench: no processor\n");
         return 1;
     }
     test_processor_start(t, fs);
+    test_processor_start(changed, fs);
 
     test_changes moving;
     test_changes_init(moving);
@@ -72,16 +77,22 @@ int main(int argc, char** argv)
                              double v = (double)(changes++ % 100) * 0.01;
                              for (test_queue& q : moving.queues)
                                  q.points[0].value = v;
-                             test_processor_run(t, in.data(), out.data(), 0, &moving.face);
+                             test_processor_run(changed, in.data(), out.data(), 0, &moving.face);
                          }
                      },
                      (double)format_empty_blocks, 0.0});
 
     slice_cases_run(cases, rounds);
 
-    std::printf("vst3_bench at 48 kHz, under Wine: fastest of %d slices\n\n", rounds);
+#if defined(_WIN32)
+    const char* module_kind = "the Windows module under Wine";
+#else
+    const char* module_kind = "the Linux module";
+#endif
+    std::printf("vst3_bench at 48 kHz, %s: fastest of %d slices\n\n", module_kind, rounds);
     format_overhead_report(cases, "process", empty_cases);
 
+    test_processor_close(changed);
     test_processor_close(t);
     vst3_test_module_unload(module);
     return 0;

@@ -16,22 +16,4 @@ config=$4
 if [ "$platform" = windows ]; then
   exec "$(dirname "$0")/../support/check_windows_module.sh" "$tool" "$module" "lv2_descriptor lv2ui_descriptor"
 fi
-
-exports=$("$tool" -D --defined-only "$module" | awk '{print $NF}' | sort -u | tr '\n' ' ')
-if [ "$exports" != "lv2_descriptor lv2ui_descriptor " ]; then
-  echo "unexpected exports: $(printf '%s' "$exports" | cut -c1-200)" >&2
-  exit 1
-fi
-for library in $(readelf -d "$module" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-  case $library in
-    libc.so.*|libm.so.*|libstdc++.so.*|libgcc_s.so.*|ld-linux-x86-64.so.*) ;;
-    # The sanitized builds bring their runtimes.
-    libasan.so.*|libubsan.so.*|libtsan.so.*) ;;
-    *) echo "needs a library beyond the C and C++ runtimes: $library" >&2; exit 1 ;;
-  esac
-done
-if [ "$config" = Release ] && ! "$tool" "$module" 2>&1 | grep -q 'no symbols'; then
-  echo "the release binary still carries its symbol table" >&2
-  exit 1
-fi
-exit 0
+exec "$(dirname "$0")/../support/check_linux_module.sh" "$tool" "$module" "$config" "lv2_descriptor lv2ui_descriptor" c++

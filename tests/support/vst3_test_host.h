@@ -1,23 +1,19 @@
 // A VST3 host of our own for the tests: it loads the built module from its
-// bundle with LoadLibrary, takes the factory from GetPluginFactory, and
-// reaches the objects only through their interfaces.
+// bundle as a host of the system does (vst3_test_platform.h), takes the
+// factory from GetPluginFactory, and reaches the objects only through their
+// interfaces.
 #pragma once
-
-#include <windows.h>
 
 #include <cstring>
 #include <string>
 
 #include "vst3_interfaces.h"
 
-// The folder this test program sits in, with a trailing backslash.
-static inline std::string test_program_dir()
-{
-    char path[MAX_PATH * 4];
-    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string s(path, n);
-    return s.substr(0, s.find_last_of('\\') + 1);
-}
+#if defined(_WIN32)
+#include "win32/vst3_test_platform.h"
+#else
+#include "linux/vst3_test_platform.h"
+#endif
 
 // The module file inside the bundle the build assembled.
 static inline std::string bundle_module_path()
@@ -25,44 +21,47 @@ static inline std::string bundle_module_path()
     std::string relative = VST3_MODULE_FROM_TESTS;
     for (char& c : relative) {
         if (c == '/')
-            c = '\\';
+            c = vst3_test_path_separator;
     }
     return test_program_dir() + relative;
 }
 
+// The bundle's Contents folder, holding each system's module folder and Resources.
+static inline std::string bundle_contents_path()
+{
+    std::string module = bundle_module_path();
+    std::string module_folder = module.substr(0, module.find_last_of(vst3_test_path_separator));
+    return module_folder.substr(0, module_folder.find_last_of(vst3_test_path_separator));
+}
+
 struct vst3_test_module {
-    HMODULE library;
+    vst3_test_library library;
     IPluginFactory* factory;
 };
 
 typedef IPluginFactory* (*get_plugin_factory_fn)();
 
-static inline bool vst3_test_module_take(vst3_test_module& m, HMODULE library)
+static inline bool vst3_test_module_take(vst3_test_module& m, vst3_test_library library)
 {
     m.library = library;
     m.factory = nullptr;
     if (m.library == nullptr)
         return false;
-    get_plugin_factory_fn get = (get_plugin_factory_fn)(void*)GetProcAddress(m.library, "GetPluginFactory");
+    get_plugin_factory_fn get = (get_plugin_factory_fn)vst3_test_library_symbol(m.library, "GetPluginFactory");
     m.factory = get != nullptr ? get() : nullptr;
     return m.factory != nullptr;
 }
 
-static inline bool vst3_test_module_load(vst3_test_module& m, const std::string& path)
+template <class path_text>
+static inline bool vst3_test_module_load(vst3_test_module& m, const path_text& path)
 {
-    return vst3_test_module_take(m, LoadLibraryA(path.c_str()));
-}
-
-// A path with letters outside the system code page needs the wide form.
-static inline bool vst3_test_module_load(vst3_test_module& m, const std::wstring& path)
-{
-    return vst3_test_module_take(m, LoadLibraryW(path.c_str()));
+    return vst3_test_module_take(m, vst3_test_library_open(path));
 }
 
 static inline void vst3_test_module_unload(vst3_test_module& m)
 {
     if (m.library != nullptr)
-        FreeLibrary(m.library);
+        vst3_test_library_close(m.library);
     m.library = nullptr;
     m.factory = nullptr;
 }

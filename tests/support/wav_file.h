@@ -1,5 +1,5 @@
-// Mono 32-bit float WAV files, for feeding real LV2 hosts and reading back
-// what they rendered.
+// 32-bit float WAV files, for feeding real hosts and reading back what they
+// rendered.
 #pragma once
 
 #include <cstdint>
@@ -46,9 +46,10 @@ static inline bool wav_write(const std::string& path, const std::vector<float>& 
     return fclose(f) == 0 && ok;
 }
 
-// The samples of a mono float WAV file, whatever chunks surround them;
-// false for anything else.
-static inline bool wav_read(const std::string& path, std::vector<float>* samples, uint32_t* rate)
+// The samples of a 32-bit float WAV file, the channels' samples of each
+// frame side by side, whatever chunks surround them; false for anything else.
+static inline bool wav_read_frames(const std::string& path, std::vector<float>* samples, uint32_t* rate,
+                                   uint16_t* channels)
 {
     FILE* f = fopen(path.c_str(), "rb");
     if (!f)
@@ -61,7 +62,7 @@ static inline bool wav_read(const std::string& path, std::vector<float>* samples
     fclose(f);
     if (b.size() < 12 || memcmp(&b[0], "RIFF", 4) != 0 || memcmp(&b[8], "WAVE", 4) != 0)
         return false;
-    bool float_mono = false;
+    bool is_float = false;
     for (size_t at = 12; at + 8 <= b.size();) {
         uint32_t size;
         memcpy(&size, &b[at + 4], 4);
@@ -69,21 +70,29 @@ static inline bool wav_read(const std::string& path, std::vector<float>* samples
             return false;
         const uint8_t* body = &b[at + 8];
         if (memcmp(&b[at], "fmt ", 4) == 0 && size >= 16) {
-            uint16_t format, channels, bits;
+            uint16_t format, bits;
             memcpy(&format, body, 2);
-            memcpy(&channels, body + 2, 2);
+            memcpy(channels, body + 2, 2);
             memcpy(rate, body + 4, 4);
             memcpy(&bits, body + 14, 2);
             // WAVE_FORMAT_EXTENSIBLE carries the real format in its sub-format GUID.
             if (format == 0xFFFE && size >= 26)
                 memcpy(&format, body + 24, 2);
-            float_mono = format == 3 && channels == 1 && bits == 32;
-        } else if (memcmp(&b[at], "data", 4) == 0 && float_mono) {
-            samples->resize(size / 4);
+            is_float = format == 3 && *channels >= 1 && bits == 32;
+        } else if (memcmp(&b[at], "data", 4) == 0 && is_float) {
+            samples->resize(size / 4 / *channels * *channels);
             memcpy(samples->data(), body, samples->size() * 4);
             return true;
         }
         at += 8 + size + (size & 1);
     }
     return false;
+}
+
+// The samples of a mono float WAV file, whatever chunks surround them;
+// false for anything else.
+static inline bool wav_read(const std::string& path, std::vector<float>* samples, uint32_t* rate)
+{
+    uint16_t channels = 0;
+    return wav_read_frames(path, samples, rate, &channels) && channels == 1;
 }

@@ -91,8 +91,12 @@ TEST_F(vst3_controller, faces_and_the_plain_answers)
         EXPECT_EQ(c->vtbl->createView(c, name), nullptr) << name;
     EXPECT_EQ(c->vtbl->createView(c, nullptr), nullptr);
     IPlugView* view = c->vtbl->createView(c, "editor");
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->vtbl->release(view), 0u);
+    if (vst3_test_module_has_view) {
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->vtbl->release(view), 0u);
+    } else {
+        EXPECT_EQ(view, nullptr);
+    }
 
     test_unknown peer;
     test_unknown_init(peer);

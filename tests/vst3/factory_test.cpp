@@ -33,7 +33,7 @@ bool zero_filled_after_text(const char16* field, size_t width)
 
 TEST_F(vst3_factory, one_static_object_under_every_factory_interface)
 {
-    get_plugin_factory_fn get = (get_plugin_factory_fn)(void*)GetProcAddress(module.library, "GetPluginFactory");
+    get_plugin_factory_fn get = (get_plugin_factory_fn)vst3_test_library_symbol(module.library, "GetPluginFactory");
     EXPECT_EQ(get(), factory);
     for (const vst3_uid* iid : {&iid_FUnknown, &iid_IPluginFactory, &iid_IPluginFactory2, &iid_IPluginFactory3})
         EXPECT_EQ(query_face(factory, *iid), (FUnknown*)factory);

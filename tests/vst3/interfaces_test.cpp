@@ -1,36 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <windows.h>
-
-#include <cstdio>
-
 #include "vst3_class_ids.h"
 #include "vst3_interfaces.h"
+#include "vst3_test_host.h"
 
 namespace {
 
-// An ID in the registry form hosts and tools print, as Windows parses it.
-vst3_uid uid_from_text(const char* text)
-{
-    GUID g = {};
-    unsigned d[11];
-    sscanf(text, "%8x-%4x-%4x-%2x%2x-%2x%2x%2x%2x%2x%2x", &d[0], &d[1], &d[2], &d[3], &d[4], &d[5], &d[6], &d[7],
-           &d[8], &d[9], &d[10]);
-    g.Data1 = d[0];
-    g.Data2 = (unsigned short)d[1];
-    g.Data3 = (unsigned short)d[2];
-    for (int i = 0; i < 8; ++i)
-        g.Data4[i] = (unsigned char)d[3 + i];
-    vst3_uid u;
-    memcpy(u.bytes, &g, sizeof u.bytes);
-    return u;
-}
-
+#if defined(_WIN32)
 // The byte order is the COM one: the base interface is IUnknown itself.
 TEST(vst3_interfaces, funknown_is_the_com_iunknown)
 {
     EXPECT_EQ(memcmp(iid_FUnknown.bytes, &IID_IUnknown, 16), 0);
 }
+#endif
 
 TEST(vst3_interfaces, ids_in_guid_byte_order)
 {
@@ -40,6 +22,7 @@ TEST(vst3_interfaces, ids_in_guid_byte_order)
         const char* text;
     };
     const id_case cases[] = {
+        {"FUnknown", &iid_FUnknown, "00000000-0000-0000-C000-000000000046"},
         {"IPluginBase", &iid_IPluginBase, "22888DDB-156E-45AE-8358-B34808190625"},
         {"IPluginFactory", &iid_IPluginFactory, "7A4D811C-5211-4A1F-AED9-D2EE0B43BF9F"},
         {"IPluginFactory2", &iid_IPluginFactory2, "0007B650-F24B-4C0B-A464-EDB9F00B2ABB"},
@@ -62,7 +45,7 @@ TEST(vst3_interfaces, ids_in_guid_byte_order)
         {"controller class", &controller_class_id, "3A37B1CB-3629-43ED-8FD7-C34B5876139F"},
     };
     for (const id_case& c : cases) {
-        vst3_uid expected = uid_from_text(c.text);
+        vst3_uid expected = vst3_test_uid_from_text(c.text);
         EXPECT_EQ(memcmp(c.uid->bytes, expected.bytes, 16), 0) << c.name;
     }
 }

@@ -15,23 +15,17 @@ typedef vst3_module_test vst3_moduleinfo;
 
 std::string moduleinfo_path()
 {
-    // The module sits in Contents\x86_64-win; the file in Contents\Resources.
-    std::string module = bundle_module_path();
-    std::string contents = module.substr(0, module.find_last_of('\\'));
-    contents = contents.substr(0, contents.find_last_of('\\'));
-    return contents + "\\Resources\\moduleinfo.json";
+    return bundle_contents_path() + vst3_test_path_separator + "Resources" + vst3_test_path_separator +
+           "moduleinfo.json";
 }
 
-// Class IDs as hosts write them: the published words in hexadecimal.  The
-// factory hands out the COM byte order.
-std::string uid_text(const TUID cid)
+// Class IDs as moduleinfo.json writes them: the registry form without its dashes.
+std::string without_dashes(const char* registry_text)
 {
-    static const int text_order[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
     std::string s;
-    char digits[3];
-    for (int i : text_order) {
-        snprintf(digits, sizeof digits, "%02X", (unsigned)(unsigned char)cid[i]);
-        s += digits;
+    for (const char* c = registry_text; *c != 0; ++c) {
+        if (*c != '-')
+            s += *c;
     }
     return s;
 }
@@ -89,7 +83,7 @@ TEST_F(vst3_moduleinfo, parses_and_agrees_with_the_factory)
     const json_value* classes = info.at("Classes");
     ASSERT_TRUE(classes != nullptr && classes->kind == json_value::array);
     ASSERT_EQ((int32_t)classes->items.size(), factory->vtbl->countClasses(factory));
-    const char* published_ids[] = {"FFF0434699D84A7D95F9AA7BEDAD8C96", "3A37B1CB362943ED8FD7C34B5876139F"};
+    const char* published_ids[] = {"FFF04346-99D8-4A7D-95F9-AA7BEDAD8C96", "3A37B1CB-3629-43ED-8FD7-C34B5876139F"};
     for (int32_t i = 0; i < (int32_t)classes->items.size(); ++i) {
         SCOPED_TRACE(i);
         const json_value& c = classes->items[(size_t)i];
@@ -97,8 +91,8 @@ TEST_F(vst3_moduleinfo, parses_and_agrees_with_the_factory)
         PClassInfoW info_w = {};
         ASSERT_EQ(factory3->vtbl->getClassInfo2(factory3, i, &info2), kResultOk);
         ASSERT_EQ(factory3->vtbl->getClassInfoUnicode(factory3, i, &info_w), kResultOk);
-        EXPECT_EQ(text_of(c.at("CID")), uid_text(info2.cid));
-        EXPECT_EQ(text_of(c.at("CID")), published_ids[i]);
+        EXPECT_EQ(text_of(c.at("CID")), without_dashes(published_ids[i]));
+        EXPECT_EQ(memcmp(info2.cid, vst3_test_uid_from_text(published_ids[i]).bytes, 16), 0);
         EXPECT_EQ(text_of(c.at("Category")), info2.category);
         EXPECT_EQ(text_of(c.at("Name")), info2.name);
         EXPECT_EQ(text_of(c.at("Vendor")), info2.vendor);

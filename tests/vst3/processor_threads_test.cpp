@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include "param_lock.h"
@@ -30,12 +32,10 @@ struct block_call {
     IParameterChanges* changes;
 };
 
-DWORD WINAPI run_one_block(void* arg)
+void run_one_block(block_call call)
 {
-    block_call* call = (block_call*)arg;
     std::vector<float> signal(256, 0.1f), out(256);
-    test_processor_run(*call->t, signal.data(), out.data(), 256, call->changes);
-    return 0;
+    test_processor_run(*call.t, signal.data(), out.data(), 256, call.changes);
 }
 
 // While another thread holds the lock, the audio thread's block still
@@ -51,28 +51,30 @@ TEST_F(vst3_processor_threads, the_audio_thread_never_waits_for_the_lock)
         hold_like_a_state_thread(p);
         stage = 1;
         while (stage != 2)
-            SwitchToThread();
+            std::this_thread::yield();
         release_lock(p);
     });
     while (stage != 1)
-        SwitchToThread();
+        std::this_thread::yield();
 
     test_changes changes;
     test_changes_init(changes);
     test_changes_add_queue(changes, drive_id, {{0, 0.8}});
     block_call call = {&processor, &changes.face};
-    HANDLE audio_thread = CreateThread(nullptr, 0, run_one_block, &call, 0, nullptr);
+    std::packaged_task<void(block_call)> block(run_one_block);
+    std::future<void> block_returned = block.get_future();
+    std::thread audio_thread(std::move(block), call);
     // A wait that ends only because the block returned; a block waiting for
     // the lock would still be waiting after these ten seconds.
-    DWORD waited = WaitForSingleObject(audio_thread, 10000);
-    CloseHandle(audio_thread);
-    EXPECT_EQ(waited, (DWORD)WAIT_OBJECT_0);
+    bool returned = block_returned.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(returned);
     EXPECT_EQ(p->core.noted_values[param_drive], 80.0f);
     EXPECT_EQ(p->core.engine.values[param_drive], 50.0f);
 
     stage = 2;
     state_thread.join();
-    if (waited != WAIT_OBJECT_0)
+    audio_thread.join();
+    if (!returned)
         return;
     test_processor_flush(processor, nullptr);
     EXPECT_EQ(p->core.engine.values[param_drive], 80.0f);

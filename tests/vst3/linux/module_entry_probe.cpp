@@ -1,0 +1,11 @@
+// A shared object built around the real entry and exit, for tests: it reports
+// what the entry keeps, so that its folder derivation can be seen from outside.
+#include "module_entry.h"
+
+extern "C" __attribute__((visibility("default"))) void probe_module_state(int32_t* attach_count, const char** dir,
+                                                                          const char** resources)
+{
+    *attach_count = module_attach_count;
+    *dir = module_dir;
+    *resources = resources_dir;
+}
