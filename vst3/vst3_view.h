@@ -53,6 +53,8 @@ vst3_view* vst3_view_create(const vst3_view_owner& owner);
 
 // What IPluginFactory3::setHostContext hands the factory; any thread, does
 // not block.  On Linux the context may lend the host's run loop, which a
-// view whose frame lends none then uses: one reference is held until the
-// next call (null lets go).  On Windows nothing is kept: kNotImplemented.
+// view whose frame lends none then uses: one reference on the run loop is
+// held until the next call (null lets go); kResultOk then.  A context that
+// lends none, and any context on Windows, leaves nothing kept:
+// kNotImplemented.
 tresult vst3_view_set_host_context(FUnknown* context);

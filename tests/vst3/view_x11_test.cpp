@@ -83,6 +83,8 @@ protected:
 
     void TearDown() override
     {
+        // The run loop a test lent the factory goes with the test.
+        vst3_view_set_host_context(nullptr);
         if (controller != nullptr) {
             controller->vtbl->terminate(controller);
             controller->vtbl->release(controller);
@@ -201,8 +203,9 @@ TEST_F(vst3_view_x11, the_view_sits_in_the_parent_and_carries_edits_both_ways)
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(log.edits[i].kind, kinds[i]);
         EXPECT_EQ(log.edits[i].id, id_of(1));
-        if (kinds[i] == 's')
+        if (kinds[i] == 's') {
             EXPECT_NEAR(log.edits[i].value, 0.25, 1e-6);
+        }
     }
 
     // A drag on the page: Drive grabbed at 50, raised, released.
@@ -265,10 +268,14 @@ TEST_F(vst3_view_x11, without_a_run_loop_the_view_refuses_to_attach_and_leaves_n
     EXPECT_EQ(open_descriptor_count(), descriptors);
     EXPECT_EQ(bare_frame.ref_count, 1);
 
-    // A run loop lent through the factory's host context serves both.
+    // A context that lends nothing is not kept; a run loop lent through the
+    // factory's host context serves both views.
+    EXPECT_EQ(vst3_view_set_host_context(&host_context.face), kNotImplemented);
+    EXPECT_EQ(attach(unframed), kResultFalse);
     test_host_context lending;
     test_host_context_init(lending, &loop);
     EXPECT_EQ(vst3_view_set_host_context(&lending.face), kResultOk);
+    EXPECT_EQ(lending.ref_count, 1) << "the context itself is kept";
     for (IPlugView* view : {framed, unframed}) {
         ASSERT_EQ(attach(view), kResultOk);
         EXPECT_EQ(loop.watches.size(), 1u);
@@ -276,10 +283,12 @@ TEST_F(vst3_view_x11, without_a_run_loop_the_view_refuses_to_attach_and_leaves_n
         ASSERT_TRUE(run_until([&] { return has_edit('e', param_count - 1); }));
         log.edits.clear();
         EXPECT_EQ(view->vtbl->removed(view), kResultOk);
-        expect_run_loop_empty();
+        EXPECT_TRUE(loop.watches.empty());
+        EXPECT_TRUE(loop.timers.empty());
+        EXPECT_EQ(loop.ref_count, 2) << "the factory's reference, and only that";
     }
-    EXPECT_EQ(vst3_view_set_host_context(nullptr), kResultOk);
-    EXPECT_EQ(lending.ref_count, 1);
+    EXPECT_EQ(vst3_view_set_host_context(nullptr), kNotImplemented);
+    EXPECT_EQ(loop.ref_count, 1) << "the run loop is still held";
     framed->vtbl->release(framed);
     unframed->vtbl->release(unframed);
     expect_nothing_left();

@@ -22,17 +22,29 @@ struct vst3_run_loop_client {
     uint8_t timer_registered;
 };
 
-// The context IPluginFactory3::setHostContext gave, one reference held.
-static std::atomic<FUnknown*> factory_host_context{nullptr};
+// The run loop the context given to IPluginFactory3::setHostContext lent,
+// one reference held; null when it lent none.
+static std::atomic<IRunLoop*> factory_run_loop{nullptr};
 
+// The run loop of whichever offers one, with a reference; null if none does.
+static IRunLoop* run_loop_of(FUnknown* offerer)
+{
+    void* run_loop = nullptr;
+    if (offerer == nullptr || offerer->vtbl->queryInterface(offerer, iid_IRunLoop.bytes, &run_loop) != kResultOk)
+        return nullptr;
+    return (IRunLoop*)run_loop;
+}
+
+// The context itself is not kept: a host may hand one that lives only for
+// the call.  Hosts give it once, as the module loads, so a view never takes
+// the run loop while another thread replaces it.
 tresult vst3_view_set_host_context(FUnknown* context)
 {
-    if (context != nullptr)
-        context->vtbl->addRef(context);
-    FUnknown* previous = factory_host_context.exchange(context);
+    IRunLoop* run_loop = run_loop_of(context);
+    IRunLoop* previous = factory_run_loop.exchange(run_loop);
     if (previous != nullptr)
         previous->vtbl->release(previous);
-    return kResultOk;
+    return run_loop != nullptr ? kResultOk : kNotImplemented;
 }
 
 static const vst3_face_answer client_answers[] = {
@@ -110,26 +122,17 @@ static const ITimerHandlerVtbl timer_handler_table = {
     timer_handler::query_interface, timer_handler::add_ref, timer_handler::release, client_on_timer,
 };
 
-// The run loop of whichever offers one, with a reference; null if none does.
-static IRunLoop* run_loop_of(FUnknown* offerer)
-{
-    void* run_loop = nullptr;
-    if (offerer == nullptr || offerer->vtbl->queryInterface(offerer, iid_IRunLoop.bytes, &run_loop) != kResultOk)
-        return nullptr;
-    return (IRunLoop*)run_loop;
-}
-
 int vst3_view_timer_reserve(vst3_view_timer* t, IPlugFrame* frame)
 {
     if (t->client != nullptr)
         return 0;
     IRunLoop* run_loop = run_loop_of((FUnknown*)frame);
     if (run_loop == nullptr) {
-        FUnknown* context = factory_host_context.load();
-        run_loop = run_loop_of(context);
+        run_loop = factory_run_loop.load();
+        if (run_loop == nullptr)
+            return -1;
+        run_loop->vtbl->addRef(run_loop);
     }
-    if (run_loop == nullptr)
-        return -1;
     vst3_run_loop_client* c = (vst3_run_loop_client*)calloc(1, sizeof(vst3_run_loop_client));
     if (c == nullptr) {
         run_loop->vtbl->release(run_loop);

@@ -36,8 +36,8 @@ int vst3_view_timer_reserve(vst3_view_timer*, IPlugFrame*)
     return 0;
 }
 
-// A run loop is what hosts on Linux lend; here the host's context carries
-// nothing the view needs.
+// A run loop is what hosts on Linux lend through it; here the host's
+// context carries nothing the view needs.
 tresult vst3_view_set_host_context(FUnknown*)
 {
     return kNotImplemented;
