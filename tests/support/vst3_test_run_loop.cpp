@@ -53,18 +53,24 @@ static tresult loop_register_event_handler(IRunLoop* self, IEventHandler* handle
     return kResultOk;
 }
 
-static tresult loop_unregister_event_handler(IRunLoop* self, IEventHandler* handler)
+// Drops every registration of handler, and the reference taken for each.
+template <typename registration, typename handler_face>
+static tresult drop_registrations(std::vector<registration>& registrations, handler_face* handler)
 {
-    std::vector<test_run_loop_watch>& watches = loop_of(self)->watches;
     bool found = false;
-    for (size_t i = watches.size(); i-- > 0;) {
-        if (watches[i].handler == handler) {
-            watches.erase(watches.begin() + (long)i);
+    for (size_t i = registrations.size(); i-- > 0;) {
+        if (registrations[i].handler == handler) {
+            registrations.erase(registrations.begin() + (long)i);
             handler->vtbl->release(handler);
             found = true;
         }
     }
     return found ? kResultOk : kInvalidArgument;
+}
+
+static tresult loop_unregister_event_handler(IRunLoop* self, IEventHandler* handler)
+{
+    return drop_registrations(loop_of(self)->watches, handler);
 }
 
 static tresult loop_register_timer(IRunLoop* self, ITimerHandler* handler, uint64_t milliseconds)
@@ -78,16 +84,7 @@ static tresult loop_register_timer(IRunLoop* self, ITimerHandler* handler, uint6
 
 static tresult loop_unregister_timer(IRunLoop* self, ITimerHandler* handler)
 {
-    std::vector<test_run_loop_timer>& timers = loop_of(self)->timers;
-    bool found = false;
-    for (size_t i = timers.size(); i-- > 0;) {
-        if (timers[i].handler == handler) {
-            timers.erase(timers.begin() + (long)i);
-            handler->vtbl->release(handler);
-            found = true;
-        }
-    }
-    return found ? kResultOk : kInvalidArgument;
+    return drop_registrations(loop_of(self)->timers, handler);
 }
 
 static const IRunLoopVtbl loop_table = {

@@ -338,4 +338,19 @@ TEST_F(vst3_view_x11, a_helper_that_dies_is_no_longer_watched)
     expect_nothing_left();
 }
 
+// A host that lets go of an attached view without removing it first: the
+// view's last release closes the editor and gives the run loop back.
+TEST_F(vst3_view_x11, a_view_released_while_attached_leaves_nothing)
+{
+    IPlugView* view = create_view(&frame);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(attach(view), kResultOk);
+    EXPECT_EQ(attach(view), kInvalidArgument) << "attached twice";
+    ASSERT_TRUE(run_until_loaded());
+    view->vtbl->release(view);
+    expect_run_loop_empty();
+    EXPECT_EQ(frame.ref_count, 1);
+    expect_nothing_left();
+}
+
 }  // namespace
