@@ -6,6 +6,19 @@
 
 #include "monotonic_clock.h"
 
+// Each double is its own face and only counts the references taken on it.
+template <typename record, typename face>
+static uint32_t add_ref_of(face* self)
+{
+    return (uint32_t)++((record*)self)->ref_count;
+}
+
+template <typename record, typename face>
+static uint32_t release_of(face* self)
+{
+    return (uint32_t)--((record*)self)->ref_count;
+}
+
 static test_run_loop* loop_of(IRunLoop* self)
 {
     return (test_run_loop*)self;
@@ -31,16 +44,6 @@ static tresult loop_query_interface(IRunLoop* self, const TUID iid, void** obj)
         return kResultOk;
     }
     return lend_run_loop(loop_of(self), iid, obj);
-}
-
-static uint32_t loop_add_ref(IRunLoop* self)
-{
-    return (uint32_t)++loop_of(self)->ref_count;
-}
-
-static uint32_t loop_release(IRunLoop* self)
-{
-    return (uint32_t)--loop_of(self)->ref_count;
 }
 
 // A handler registers once per descriptor; unregistering drops all of its.
@@ -88,7 +91,7 @@ static tresult loop_unregister_timer(IRunLoop* self, ITimerHandler* handler)
 }
 
 static const IRunLoopVtbl loop_table = {
-    loop_query_interface, loop_add_ref, loop_release,
+    loop_query_interface, add_ref_of<test_run_loop, IRunLoop>, release_of<test_run_loop, IRunLoop>,
     loop_register_event_handler, loop_unregister_event_handler,
     loop_register_timer, loop_unregister_timer,
 };
@@ -168,16 +171,6 @@ static tresult frame_query_interface(IPlugFrame* self, const TUID iid, void** ob
     return lend_run_loop(frame_of(self)->run_loop, iid, obj);
 }
 
-static uint32_t frame_add_ref(IPlugFrame* self)
-{
-    return (uint32_t)++frame_of(self)->ref_count;
-}
-
-static uint32_t frame_release(IPlugFrame* self)
-{
-    return (uint32_t)--frame_of(self)->ref_count;
-}
-
 static tresult frame_resize_view(IPlugFrame* self, IPlugView*, ViewRect* size)
 {
     if (size == nullptr)
@@ -187,7 +180,8 @@ static tresult frame_resize_view(IPlugFrame* self, IPlugView*, ViewRect* size)
 }
 
 static const IPlugFrameVtbl frame_table = {
-    frame_query_interface, frame_add_ref, frame_release, frame_resize_view,
+    frame_query_interface, add_ref_of<test_frame, IPlugFrame>, release_of<test_frame, IPlugFrame>,
+    frame_resize_view,
 };
 
 void test_frame_init(test_frame& frame, test_run_loop* run_loop)
@@ -213,18 +207,8 @@ static tresult context_query_interface(FUnknown* self, const TUID iid, void** ob
     return lend_run_loop(context_of(self)->run_loop, iid, obj);
 }
 
-static uint32_t context_add_ref(FUnknown* self)
-{
-    return (uint32_t)++context_of(self)->ref_count;
-}
-
-static uint32_t context_release(FUnknown* self)
-{
-    return (uint32_t)--context_of(self)->ref_count;
-}
-
 static const FUnknownVtbl context_table = {
-    context_query_interface, context_add_ref, context_release,
+    context_query_interface, add_ref_of<test_host_context, FUnknown>, release_of<test_host_context, FUnknown>,
 };
 
 void test_host_context_init(test_host_context& context, test_run_loop* run_loop)
