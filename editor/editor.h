@@ -54,11 +54,31 @@ void editor_send_message(editor* e, const char* text);
 // own loop.
 void editor_idle(editor* e);
 
+// Resizes the view's window to width x height physical pixels without
+// waiting. Windows: any thread at any moment, even while the UI thread waits
+// for the host. Linux: host thread; the size goes to the helper behind what
+// is queued for the page. 0 when on its way.
+int editor_set_size(editor* e, int width, int height);
+
+// Host thread; never blocks. Linux: the descriptor that turns readable when
+// the helper has sent something or has gone, for a host's run loop to watch
+// and call editor_idle on; -1 once the helper is gone. Windows: -1, as the
+// editor's UI thread waits for its own messages.
+int editor_event_fd(const editor* e);
+
 // Physical pixels, as window calls and both formats' hosts count them.
 struct editor_size {
     int width;
     int height;
 };
+
+// Any thread. Whether a scale a host gives is one to follow: within what
+// screens offer (a quarter to eight times); anything else, NaN too, is
+// ignored.
+inline bool editor_scale_usable(float scale)
+{
+    return scale >= 0.25f && scale <= 8.0f;
+}
 
 // Any thread; does not block. The size an editor opens at: 800 x 400 at 96
 // dots per inch. Windows: times host_scale when it is usable, else times the

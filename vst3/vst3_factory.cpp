@@ -6,6 +6,7 @@
 #include "vst3_classes.h"
 #include "vst3_controller.h"
 #include "vst3_processor.h"
+#include "vst3_view.h"
 
 // Into a zeroed field: cut to fit, always terminated.
 static void copy_text(char* to, size_t size, const char* from)
@@ -152,10 +153,10 @@ static tresult factory_get_class_info_unicode(IPluginFactory3*, int32_t index, P
     return kResultOk;
 }
 
-// Any thread; never blocks.
-static tresult factory_set_host_context(IPluginFactory3*, FUnknown*)
+// Any thread; never blocks.  Only the views have a use for the context.
+static tresult factory_set_host_context(IPluginFactory3*, FUnknown* context)
 {
-    return kNotImplemented;
+    return vst3_view_set_host_context(context);
 }
 
 static const IPluginFactory3Vtbl factory_table = {

@@ -65,6 +65,11 @@ inline constexpr vst3_uid iid_IPlugView = vst3_uid_of(0x5BC32507, 0xD06049EA, 0x
 inline constexpr vst3_uid iid_IPlugFrame = vst3_uid_of(0x367FAF01, 0xAFA94693, 0x8D4DA2A0, 0xED0882A3);
 inline constexpr vst3_uid iid_IPlugViewContentScaleSupport =
     vst3_uid_of(0x65ED9690, 0x8AC44525, 0x8AADEF7A, 0x72EA703F);
+// Steinberg::Linux: the host's run loop, which a view on X11 has its
+// descriptors watched and its timers run by, and the plug-in's handlers.
+inline constexpr vst3_uid iid_IEventHandler = vst3_uid_of(0x561E65C9, 0x13A0496F, 0x813A2C35, 0x654D7983);
+inline constexpr vst3_uid iid_ITimerHandler = vst3_uid_of(0x10BDD94F, 0x41424774, 0x821FAD8F, 0xECA72CA9);
+inline constexpr vst3_uid iid_IRunLoop = vst3_uid_of(0x18C35366, 0x97764F1A, 0x9C5B8385, 0x7A871389);
 
 // The first slots of every table.  Each slot takes the face it was called
 // through, which for a later face of a multi-face object is not the object.
@@ -98,6 +103,9 @@ struct IAttributeList;
 struct IPlugView;
 struct IPlugFrame;
 struct IPlugViewContentScaleSupport;
+struct IEventHandler;
+struct ITimerHandler;
+struct IRunLoop;
 
 struct FUnknownVtbl {
     VST3_FUNKNOWN_SLOTS(FUnknown);
@@ -259,6 +267,29 @@ struct IPlugViewContentScaleSupportVtbl {
     tresult (*setContentScaleFactor)(IPlugViewContentScaleSupport* self, float factor);
 };
 
+// A descriptor of the plug-in's that the host watches: called on the host's
+// UI thread when the descriptor has something to read.
+struct IEventHandlerVtbl {
+    VST3_FUNKNOWN_SLOTS(IEventHandler);
+    void (*onFDIsSet)(IEventHandler* self, int fd);
+};
+
+// Called on the host's UI thread at each period of a registered timer.
+struct ITimerHandlerVtbl {
+    VST3_FUNKNOWN_SLOTS(ITimerHandler);
+    void (*onTimer)(ITimerHandler* self);
+};
+
+// Linux has no run loop every process shares: the host lends its own.
+// Unregistering a handler drops it for every descriptor it was registered for.
+struct IRunLoopVtbl {
+    VST3_FUNKNOWN_SLOTS(IRunLoop);
+    tresult (*registerEventHandler)(IRunLoop* self, IEventHandler* handler, int fd);
+    tresult (*unregisterEventHandler)(IRunLoop* self, IEventHandler* handler);
+    tresult (*registerTimer)(IRunLoop* self, ITimerHandler* handler, uint64_t milliseconds);
+    tresult (*unregisterTimer)(IRunLoop* self, ITimerHandler* handler);
+};
+
 #undef VST3_IPLUGINFACTORY_SLOTS
 #undef VST3_IPLUGINBASE_SLOTS
 #undef VST3_FUNKNOWN_SLOTS
@@ -283,6 +314,9 @@ struct IMessage { const IMessageVtbl* vtbl; };
 struct IPlugView { const IPlugViewVtbl* vtbl; };
 struct IPlugFrame { const IPlugFrameVtbl* vtbl; };
 struct IPlugViewContentScaleSupport { const IPlugViewContentScaleSupportVtbl* vtbl; };
+struct IEventHandler { const IEventHandlerVtbl* vtbl; };
+struct ITimerHandler { const ITimerHandlerVtbl* vtbl; };
+struct IRunLoop { const IRunLoopVtbl* vtbl; };
 
 // Slot counts: a missing or extra slot shifts every later call.
 static_assert(sizeof(FUnknownVtbl) == 3 * sizeof(void*), "FUnknown");
@@ -303,3 +337,6 @@ static_assert(sizeof(IParamValueQueueVtbl) == 7 * sizeof(void*), "IParamValueQue
 static_assert(sizeof(IMessageVtbl) == 6 * sizeof(void*), "IMessage");
 static_assert(sizeof(IPlugViewVtbl) == 15 * sizeof(void*), "IPlugView");
 static_assert(sizeof(IPlugFrameVtbl) == 4 * sizeof(void*), "IPlugFrame");
+static_assert(sizeof(IEventHandlerVtbl) == 4 * sizeof(void*), "IEventHandler");
+static_assert(sizeof(ITimerHandlerVtbl) == 4 * sizeof(void*), "ITimerHandler");
+static_assert(sizeof(IRunLoopVtbl) == 7 * sizeof(void*), "IRunLoop");

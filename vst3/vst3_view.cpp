@@ -1,16 +1,14 @@
 #include "vst3_view.h"
 
-#include <windows.h>
-
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
-#include "editor_platform.h"
-#include "editor_scale.h"
+#include "editor.h"
 #include "module_entry.h"
 #include "news_messages.h"
 #include "vst3_faces.h"
+#include "vst3_view_window.h"
 
 static const char* view_binary_dir(void*)
 {
@@ -47,7 +45,7 @@ static void page_end_edit(void* view, uint32_t index, float value)
 }
 
 // Host UI thread.  Stops the timer and closes the editor; waits for the
-// editor's thread to end.
+// editor's thread (Windows) or helper (Linux) to end.
 static void detach_editor(vst3_view* v)
 {
     vst3_view_timer_stop(&v->timer);
@@ -91,38 +89,44 @@ using plug_view = vst3_face<IPlugView, vst3_view, offsetof(vst3_view, plug_view_
 using content_scale_support = vst3_face<IPlugViewContentScaleSupport, vst3_view,
                                         offsetof(vst3_view, content_scale_face), view_unknown>;
 
-static bool is_hwnd(FIDString type)
+static bool is_window_type(FIDString type)
 {
-    return type != nullptr && strcmp(type, "HWND") == 0;
+    return type != nullptr && strcmp(type, vst3_view_window_type) == 0;
 }
 
 // Host UI thread; does not block.
 static tresult view_is_platform_type_supported(IPlugView*, FIDString type)
 {
-    return is_hwnd(type) ? kResultOk : kResultFalse;
+    return is_window_type(type) ? kResultOk : kResultFalse;
 }
 
-// Host UI thread; blocks until the page's control is ready (the host thread
-// keeps serving the editor meanwhile).
+// Host UI thread; blocks until the page's window is in place (Windows: the
+// host thread keeps serving the editor meanwhile; Linux: a bounded wait for
+// the helper).
 static tresult view_attached(IPlugView* self, void* parent, FIDString type)
 {
     vst3_view* v = plug_view::of(self);
     // A child view needs a window to live in.
-    if (!is_hwnd(type) || v->editor != nullptr || parent == nullptr)
+    if (!is_window_type(type) || v->editor != nullptr || parent == nullptr)
         return kInvalidArgument;
+    // On Linux a host without a run loop could never idle the editor: the
+    // view refuses before a helper is started.
+    if (vst3_view_timer_reserve(&v->timer, v->frame) != 0)
+        return kResultFalse;
     editor_callbacks callbacks = {
         v, view_binary_dir, view_resources_dir,
         page_begin_edit, page_perform_edit, page_end_edit,
     };
-    editor_size size = editor_default_size((HWND)parent, v->content_scale);
-    editor* e = editor_create(1, (HWND)parent, &callbacks, news_handle_message, size.width, size.height,
+    editor_size size = editor_default_size(parent, v->content_scale);
+    editor* e = editor_create(1, parent, &callbacks, news_handle_message, size.width, size.height,
                               v->owner.value_count);
-    if (e == nullptr)
+    if (e == nullptr) {
+        vst3_view_timer_stop(&v->timer);
         return kResultFalse;
+    }
     v->editor = e;
     if (vst3_view_timer_start(&v->timer, e) != 0) {
-        editor_destroy(e);
-        v->editor = nullptr;
+        detach_editor(v);
         return kResultFalse;
     }
     v->width = size.width;
@@ -135,7 +139,8 @@ static tresult view_attached(IPlugView* self, void* parent, FIDString type)
     return kResultOk;
 }
 
-// Host UI thread; waits for the editor's thread to end.
+// Host UI thread; waits for the editor's thread (Windows) or helper (Linux)
+// to end.
 static tresult view_removed(IPlugView* self)
 {
     vst3_view* v = plug_view::of(self);
@@ -177,9 +182,10 @@ static tresult view_get_size(IPlugView* self, ViewRect* size)
     return kResultOk;
 }
 
-// Host UI thread; does not block.  The resize is posted to the editor's
-// thread: a synchronous one could wait for that thread while it waits for
-// this one inside an edit.
+// Host UI thread; does not block.  The one place the editor is resized to
+// the host's size.  The resize is posted to the editor's thread (Windows: a
+// synchronous one could wait for that thread while it waits for this one
+// inside an edit) or queued to the helper (Linux).
 static tresult view_on_size(IPlugView* self, ViewRect* new_size)
 {
     vst3_view* v = plug_view::of(self);
@@ -230,10 +236,14 @@ static tresult content_scale_set(IPlugViewContentScaleSupport* self, float facto
     vst3_view* v = content_scale_support::of(self);
     v->content_scale = factor;
     if (v->editor != nullptr && !v->host_sized) {
+        // On Linux the size never depends on the scale, so the view keeps
+        // to resizing in onSize there.
         editor_size size = editor_default_size(nullptr, factor);
-        v->width = size.width;
-        v->height = size.height;
-        editor_set_size(v->editor, size.width, size.height);
+        if (size.width != v->width || size.height != v->height) {
+            v->width = size.width;
+            v->height = size.height;
+            editor_set_size(v->editor, size.width, size.height);
+        }
     }
     return kResultOk;
 }

@@ -1,6 +1,10 @@
-// The VST3 plug view: puts the web editor into the host's window (HWND),
-// feeds it its owner's values, sizes it for the screen's density and
-// reports and follows the host's size.
+// The VST3 plug view: puts the web editor into the host's window, feeds it
+// its owner's values, sizes it for the screen's density and reports and
+// follows the host's size.  What differs by platform is in the platform's
+// folder, with the same names: the host's window type
+// (vst3_view_window.h: an HWND, an X11 window) and what drives the editor's
+// idle work (vst3_view_timer.h: a thread timer on Windows, the host's run
+// loop on Linux).
 #pragma once
 
 #include <cstdint>
@@ -32,10 +36,10 @@ struct vst3_view {
     const IPlugViewVtbl* plug_view_face;  // also the FUnknown face
     const IPlugViewContentScaleSupportVtbl* content_scale_face;
     int32_t ref_count;
-    IPlugFrame* frame;  // no reference held; never called
+    IPlugFrame* frame;  // no reference held; asked only for the host's run loop (Linux)
     struct editor* editor;  // null while not attached
     vst3_view_owner owner;
-    vst3_view_timer timer;  // runs while the editor is open
+    vst3_view_timer timer;  // drives the editor's idle work while it is open
     // The size the host last gave, already posted to the editor's thread
     // but perhaps not yet applied there; the default size from attached.
     int32_t width;
@@ -46,3 +50,11 @@ struct vst3_view {
 
 // A detached view with reference count 1, or null when memory runs out.
 vst3_view* vst3_view_create(const vst3_view_owner& owner);
+
+// What IPluginFactory3::setHostContext hands the factory; any thread, does
+// not block.  On Linux the context may lend the host's run loop, which a
+// view whose frame lends none then uses: one reference on the run loop is
+// held until the next call (null lets go); kResultOk then.  A context that
+// lends none, and any context on Windows, leaves nothing kept:
+// kNotImplemented.
+tresult vst3_view_set_host_context(FUnknown* context);

@@ -70,6 +70,13 @@ void editor_idle(editor*)
 {
 }
 
+// The UI thread waits for its own messages: there is nothing for a host to
+// watch.
+int editor_event_fd(const editor*)
+{
+    return -1;
+}
+
 void* editor_view_window(const editor* e)
 {
     return e->view_window;

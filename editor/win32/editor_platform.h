@@ -54,7 +54,3 @@ struct editor {
     browser_exit_watch* browser_exit;  // UI thread; null when none
 };
 
-// Resizes the view window from any thread at any moment without waiting for
-// the UI thread (which may itself be waiting for the host).  0 when queued.
-int editor_set_size(editor* e, int width, int height);
-

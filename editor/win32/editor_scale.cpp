@@ -4,11 +4,6 @@ static const int base_width = 800;
 static const int base_height = 400;
 static const float base_dpi = 96.0f;
 
-bool editor_scale_usable(float scale)
-{
-    return scale >= 0.25f && scale <= 8.0f;
-}
-
 // Per-monitor density is known to Windows 10 (1607) and later only; older
 // systems have one density for all monitors.
 float editor_window_scale(HWND window)

@@ -9,10 +9,6 @@
 
 #include "editor.h"
 
-// Whether a scale a host gives is one to follow: finite and within what
-// screens offer (a quarter to eight times); anything else is ignored.
-bool editor_scale_usable(float scale);
-
 // Any thread; does not block.  The scale of the monitor showing window (the
 // system's when window is null or the system cannot tell).
 float editor_window_scale(HWND window);

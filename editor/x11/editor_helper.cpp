@@ -6,7 +6,8 @@
 // usage: morvo-vellomarquin-overdrive-editor PARENT WIDTH HEIGHT PAGE DATA_FOLDER
 //   PARENT: the X11 window to sit in, 0 for a top-level window of its own.
 // Its first message is "w <window id>" once its window is in place; it ends
-// when the channel does.
+// when the channel does. What the plug-in sends goes to the page, but for
+// "z WIDTH HEIGHT", which resizes the window (physical pixels).
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -28,6 +29,7 @@ static const int channel_fd = 3;
 
 
 struct helper {
+    GtkWidget* window;
     WebKitWebView* view;
     GString* incoming;   // the start of a message not yet whole
     bool window_gone;    // destroyed with the host's window
@@ -70,6 +72,20 @@ static void deliver_to_page(helper* h, const char* text)
                                                    nullptr);
 }
 
+// The host sizes its window in physical pixels, GTK ours in its own units.
+static bool take_size(helper* h, const char* text)
+{
+    int width = 0, height = 0;
+    char tail = 0;
+    if (sscanf(text, "z %d %d%c", &width, &height, &tail) != 2 || width <= 0 || height <= 0)
+        return false;
+    if (h->window_gone)
+        return true;
+    int scale = gtk_widget_get_scale_factor(h->window);
+    gtk_window_resize(GTK_WINDOW(h->window), MAX(1, width / scale), MAX(1, height / scale));
+    return true;
+}
+
 static gboolean on_channel(gint fd, GIOCondition, gpointer data)
 {
     helper* h = (helper*)data;
@@ -87,7 +103,8 @@ static gboolean on_channel(gint fd, GIOCondition, gpointer data)
         const char* end = (const char*)memchr(h->incoming->str + at, 0, h->incoming->len - at);
         if (!end)
             break;
-        deliver_to_page(h, h->incoming->str + at);
+        if (!take_size(h, h->incoming->str + at))
+            deliver_to_page(h, h->incoming->str + at);
         at = (size_t)(end - h->incoming->str) + 1;
     }
     g_string_erase(h->incoming, 0, (gssize)at);
@@ -190,6 +207,7 @@ int main(int argc, char** argv)
     g_signal_connect(h.view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    h.window = window;
     g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), &h);
     gtk_window_set_default_size(GTK_WINDOW(window), width, height);
     // X11 hosts (through suil, for one) take the base size of the window's

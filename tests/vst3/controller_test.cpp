@@ -91,12 +91,8 @@ TEST_F(vst3_controller, faces_and_the_plain_answers)
         EXPECT_EQ(c->vtbl->createView(c, name), nullptr) << name;
     EXPECT_EQ(c->vtbl->createView(c, nullptr), nullptr);
     IPlugView* view = c->vtbl->createView(c, "editor");
-    if (vst3_test_module_has_view) {
-        ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->vtbl->release(view), 0u);
-    } else {
-        EXPECT_EQ(view, nullptr);
-    }
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->vtbl->release(view), 0u);
 
     test_unknown peer;
     test_unknown_init(peer);

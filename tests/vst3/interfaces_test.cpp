@@ -41,6 +41,9 @@ TEST(vst3_interfaces, ids_in_guid_byte_order)
         {"IPlugView", &iid_IPlugView, "5BC32507-D060-49EA-A615-1B522B755B29"},
         {"IPlugFrame", &iid_IPlugFrame, "367FAF01-AFA9-4693-8D4D-A2A0ED0882A3"},
         {"IPlugViewContentScaleSupport", &iid_IPlugViewContentScaleSupport, "65ED9690-8AC4-4525-8AAD-EF7A72EA703F"},
+        {"IEventHandler", &iid_IEventHandler, "561E65C9-13A0-496F-813A-2C35654D7983"},
+        {"ITimerHandler", &iid_ITimerHandler, "10BDD94F-4142-4774-821F-AD8FECA72CA9"},
+        {"IRunLoop", &iid_IRunLoop, "18C35366-9776-4F1A-9C5B-83857A871389"},
         {"processor class", &processor_class_id, "FFF04346-99D8-4A7D-95F9-AA7BEDAD8C96"},
         {"controller class", &controller_class_id, "3A37B1CB-3629-43ED-8FD7-C34B5876139F"},
     };

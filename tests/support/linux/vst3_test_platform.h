@@ -16,10 +16,6 @@ typedef void* vst3_test_library;
 
 static const char vst3_test_path_separator = '/';
 
-// The module makes no plug view until the X11 view joins it: createView
-// answers null for every name.
-static const bool vst3_test_module_has_view = false;
-
 // The folder this test program sits in, with a trailing slash.
 static inline std::string test_program_dir()
 {

@@ -15,9 +15,6 @@ typedef HMODULE vst3_test_library;
 
 static const char vst3_test_path_separator = '\\';
 
-// The module makes a plug view for the "editor" name.
-static const bool vst3_test_module_has_view = true;
-
 // The folder this test program sits in, with a trailing backslash.
 static inline std::string test_program_dir()
 {

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "vst3_interfaces.h"
+
 struct editor;
 
 // Part of a view; zero while no timer runs.
@@ -16,6 +18,10 @@ struct vst3_view_timer {
     editor* idled;    // what each tick idles
     vst3_view_timer* next;  // the next running timer
 };
+
+// Host UI thread; does not block.  What the timer needs of the host before
+// the editor opens: nothing on Windows, where the system has timers.  0.
+int vst3_view_timer_reserve(vst3_view_timer* t, IPlugFrame* frame);
 
 // Host UI thread; does not block.  0 when the timer runs, -1 when the
 // system refused it.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "editor.h"
+#include "vst3_view.h"
 
 // A thread timer's procedure learns only the timer's id, so the running
 // timers are kept in one list.  Each host UI thread touches only its own
@@ -28,6 +29,18 @@ static void CALLBACK view_timer_tick(HWND, UINT, UINT_PTR id, DWORD)
     vst3_view_timer* t = running_timer(id, GetCurrentThreadId());
     if (t != nullptr)
         editor_idle(t->idled);
+}
+
+int vst3_view_timer_reserve(vst3_view_timer*, IPlugFrame*)
+{
+    return 0;
+}
+
+// A run loop is what hosts on Linux lend through it; here the host's
+// context carries nothing the view needs.
+tresult vst3_view_set_host_context(FUnknown*)
+{
+    return kNotImplemented;
 }
 
 int vst3_view_timer_start(vst3_view_timer* t, editor* idled)
