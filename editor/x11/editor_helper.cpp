@@ -21,6 +21,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "helper_keyboard.h"
 #include "temp_folder.h"
 #include "webview_bridge.h"
 
@@ -30,6 +31,7 @@ static const int channel_fd = 3;
 struct helper {
     WebKitWebView* view;
     GString* incoming;   // the start of a message not yet whole
+    helper_keyboard* keyboard;
     bool window_gone;    // destroyed with the host's window
 };
 
@@ -48,13 +50,15 @@ static void send_to_plugin(const char* text)
     }
 }
 
-static void on_page_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer)
+static void on_page_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
 {
+    helper* h = (helper*)data;
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (!jsc_value_is_string(value))
         return;
     char* text = jsc_value_to_string(value);
-    send_to_plugin(text);
+    if (!helper_keyboard_take_message(h->keyboard, text))
+        send_to_plugin(text);
     g_free(text);
 }
 
@@ -217,6 +221,7 @@ int main(int argc, char** argv)
     }
     gtk_widget_show_all(window);
     gdk_display_sync(gtk_widget_get_display(window));
+    h.keyboard = helper_keyboard_attach(window, GTK_WIDGET(h.view));
 
     char ready[40];
     snprintf(ready, sizeof ready, "w %lu", (unsigned long)xid);
@@ -236,6 +241,7 @@ int main(int argc, char** argv)
         webkit_web_view_terminate_web_process(h.view);
         gtk_widget_destroy(window);
     }
+    helper_keyboard_free(h.keyboard);
     g_object_unref(content);
     g_object_unref(context);
     g_string_free(h.incoming, TRUE);

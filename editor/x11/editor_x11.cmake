@@ -16,7 +16,14 @@ target_compile_definitions(editor PRIVATE VMO_EDITOR_HELPER_NAME="${VMO_EDITOR_H
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkit2gtk-4.1 gtk+-3.0 x11)
-add_executable(editor_helper x11/editor_helper.cpp x11/temp_folder.cpp)
+add_executable(editor_helper
+  x11/editor_helper.cpp
+  x11/helper_keyboard.cpp
+  x11/host_keys.cpp
+  x11/host_window.cpp
+  x11/key_report.cpp
+  x11/page_focus.cpp
+  x11/temp_folder.cpp)
 target_link_libraries(editor_helper PRIVATE PkgConfig::WEBKITGTK)
 # The calls that 4.1 marks as deprecated are still the ones it has.
 target_compile_options(editor_helper PRIVATE -Wno-deprecated-declarations)
