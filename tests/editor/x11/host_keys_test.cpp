@@ -10,6 +10,7 @@
 
 #include "host_keys.h"
 #include "host_window.h"
+#include "x11_test_input.h"
 #include "x11_test_window.h"
 
 namespace {
@@ -48,17 +49,9 @@ protected:
     // window's owner, this connection, whatever it selected.
     std::vector<XKeyEvent> keys_sent_to(Window window)
     {
-        XSync(display, False);
         std::vector<XKeyEvent> keys;
-        XEvent event;
-        while (XCheckIfEvent(display, &event, is_key_to, (XPointer)&window))
-            keys.push_back(event.xkey);
+        x11_test_take_keys(display, window, &keys);
         return keys;
-    }
-
-    static Bool is_key_to(Display*, XEvent* event, XPointer window)
-    {
-        return (event->type == KeyPress || event->type == KeyRelease) && event->xkey.window == *(Window*)window;
     }
 
     key_report report(const char* text)
@@ -111,11 +104,7 @@ TEST_F(host_keys_x11, reported_keys_reach_the_top_level_window_with_their_modifi
         key_report parsed = report(text);
         EXPECT_TRUE(host_keys_send(&keys, &parsed, 1234)) << text;
     }
-    struct {
-        int type;
-        unsigned long keysym;
-        unsigned state;
-    } expected[] = {
+    std::vector<x11_test_key> expected = {
         {KeyPress, XK_space, 0},
         {KeyRelease, XK_space, 0},
         {KeyPress, XK_Control_L, 0},  // X gives the state before the key
@@ -127,14 +116,11 @@ TEST_F(host_keys_x11, reported_keys_reach_the_top_level_window_with_their_modifi
         {KeyPress, XK_q, ShiftMask | ControlMask | Mod4Mask},
     };
     std::vector<XKeyEvent> got = keys_sent_to(top);
-    ASSERT_EQ(got.size(), sizeof expected / sizeof expected[0]);
-    for (size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].type, expected[i].type) << i;
-        EXPECT_EQ(got[i].keycode, keycode(expected[i].keysym)) << i;
-        EXPECT_EQ(got[i].state, expected[i].state) << i;
-        EXPECT_EQ(got[i].window, top) << i;
-        EXPECT_EQ(got[i].time, 1234u) << i;
-        EXPECT_TRUE(got[i].send_event) << i;
+    EXPECT_EQ(x11_test_keys_of(display, got), expected);
+    for (const XKeyEvent& event : got) {
+        EXPECT_EQ(event.window, top);
+        EXPECT_EQ(event.time, 1234u);
+        EXPECT_TRUE(event.send_event);
     }
     EXPECT_TRUE(keys_sent_to(parent).empty());
     EXPECT_TRUE(keys_sent_to(page).empty());
