@@ -1,88 +1,14 @@
 // The keyboard between the page and an X11 host, with our UI test host, the
 // real helper and the stand-in page, which acts on no key and reports each
-// one as the editor page reports the keys it does not use. The user is the
-// X server's XTest keyboard and mouse; the host's other window, where the
-// keyboard was before the page was clicked, stands a little apart.
-#include "lv2_ui_x11_fixture.h"
-
-#include <X11/keysym.h>
-
-#include "x11_test_input.h"
-#include "x11_test_window.h"
+// one as the editor page reports the keys it does not use.
+#include "lv2_ui_x11_keyboard_fixture.h"
 
 namespace {
-
-class lv2_ui_x11_keyboard : public lv2_ui_x11 {
-protected:
-    Window elsewhere = 0;
-    Window page = 0;
-    LV2UI_Handle ui = nullptr;
-    std::vector<XKeyEvent> host_keys;  // what the host's top-level window got
-
-    void SetUp() override
-    {
-        lv2_ui_x11::SetUp();
-        elsewhere = x11_test_parent_window(host.display, 100, 100);
-        XMoveWindow(host.display, elsewhere, 1000, 700);
-        XSetInputFocus(host.display, elsewhere, RevertToPointerRoot, CurrentTime);
-        XSync(host.display, False);
-    }
-
-    void TearDown() override
-    {
-        if (ui)
-            lv2_ui_test_close(&host, ui);
-        XDestroyWindow(host.display, elsewhere);
-        lv2_ui_x11::TearDown();
-    }
-
-    void open_page()
-    {
-        ui = open(lv2_ui_test_parent | lv2_ui_test_touch);
-        ASSERT_NE(ui, nullptr);
-        page = (Window)(uintptr_t)widget;
-        ASSERT_TRUE(idle_until_loaded(ui));
-    }
-
-    bool idle_until_focus_is(Window window)
-    {
-        return lv2_ui_test_idle_until(&host, ui, [&] { return x11_test_focus(host.display) == window; });
-    }
-
-    // Idles until the host's top-level window has got count keys in all.
-    bool idle_until_host_keys(size_t count)
-    {
-        return lv2_ui_test_idle_until(&host, ui, [&] {
-            x11_test_take_keys(host.display, host.parent, &host_keys);
-            return host_keys.size() >= count;
-        });
-    }
-
-    // A key sent to the page's window as a host passes keys on: it reaches
-    // the page after every event the server had queued for the helper.
-    void pass_to_page(XKeyEvent key)
-    {
-        key.window = page;
-        XSendEvent(host.display, page, False, NoEventMask, (XEvent*)&key);
-        XFlush(host.display);
-    }
-
-    XKeyEvent key_event(int type, unsigned long keysym)
-    {
-        XKeyEvent key = {};
-        key.type = type;
-        key.display = host.display;
-        key.root = DefaultRootWindow(host.display);
-        key.time = 77;
-        key.keycode = XKeysymToKeycode(host.display, keysym);
-        key.same_screen = True;
-        return key;
-    }
-};
 
 TEST_F(lv2_ui_x11_keyboard, a_click_gives_the_page_the_keys_and_what_it_reports_reaches_the_host_window)
 {
     open_page();
+    ASSERT_TRUE(idle_until_loaded(ui));
     ASSERT_EQ(x11_test_focus(host.display), elsewhere);
     x11_test_click(host.display, page, 400, 200);
     ASSERT_TRUE(idle_until_focus_is(page));
@@ -105,6 +31,7 @@ TEST_F(lv2_ui_x11_keyboard, a_click_gives_the_page_the_keys_and_what_it_reports_
 TEST_F(lv2_ui_x11_keyboard, the_host_taking_the_keyboard_keeps_it_when_the_pointer_leaves)
 {
     open_page();
+    ASSERT_TRUE(idle_until_loaded(ui));
     x11_test_click(host.display, page, 400, 200);
     ASSERT_TRUE(idle_until_focus_is(page));
     XSetInputFocus(host.display, host.parent, RevertToPointerRoot, CurrentTime);
@@ -123,6 +50,7 @@ TEST_F(lv2_ui_x11_keyboard, the_host_taking_the_keyboard_keeps_it_when_the_point
 TEST_F(lv2_ui_x11_keyboard, a_host_that_passes_keys_back_gets_each_key_once)
 {
     open_page();
+    ASSERT_TRUE(idle_until_loaded(ui));
     x11_test_click(host.display, page, 400, 200);
     ASSERT_TRUE(idle_until_focus_is(page));
     x11_test_type(host.display, XK_space);
@@ -149,6 +77,7 @@ TEST_F(lv2_ui_x11_keyboard, a_click_asks_an_xembed_embedder_for_the_focus)
     XChangeProperty(host.display, host.parent, xembed_info, xembed_info, 32, PropModeReplace, (unsigned char*)info, 2);
     XSync(host.display, False);
     open_page();
+    ASSERT_TRUE(idle_until_loaded(ui));
     x11_test_click(host.display, page, 400, 200);
 
     Atom xembed = XInternAtom(host.display, "_XEMBED", False);
