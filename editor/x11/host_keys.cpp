@@ -61,8 +61,9 @@ bool host_keys_send(host_keys* keys, const key_report* report, Time time)
     KeyCode keycode = keysym != NoSymbol ? XKeysymToKeycode(keys->display, keysym) : 0;
     if (!keycode)
         return false;
+    // A page in a top-level window of its own has no host window to pass to.
     Window target = host_window_top_level(keys->display, keys->page);
-    if (target == None)
+    if (target == None || target == keys->page)
         return false;
 
     unsigned alt = modifier_mask_of(keys->display, XK_Alt_L, Mod1Mask);

@@ -26,8 +26,8 @@ struct host_keys {
 void host_keys_init(host_keys* keys, Display* display, Window page);
 
 // Sends the reported key to the host's top-level window with the X time
-// given; false when it names no key of this keyboard or the host's window
-// is gone. The repeat bit has no X form: a repeat is one more press.
+// given; false when it names no key of this keyboard, or when there is no
+// host window (gone, or the page is a top-level window of its own). The repeat bit has no X form: a repeat is one more press.
 bool host_keys_send(host_keys* keys, const key_report* report, Time time);
 
 // Whether a key event that reached the page is one this helper sent to the

@@ -38,6 +38,10 @@ static void request_focus_from_embedder(Display* display, Window embedder, Time 
 
 void page_focus_take(page_focus* focus, Time time)
 {
+    // A window of its own, outside any host's, gets the keyboard from the
+    // window manager.
+    if (host_window_top_level(focus->display, focus->page) == focus->page)
+        return;
     Window embedder = host_window_xembed_embedder(focus->display, focus->page);
     if (embedder != None)
         request_focus_from_embedder(focus->display, embedder, time);
@@ -53,16 +57,14 @@ void page_focus_give_back(page_focus* focus, Time time)
 {
     Window previous = focus->previous;
     focus->previous = None;
-    if (focus_now(focus->display) != focus->page)
+    if (previous == None || focus_now(focus->display) != focus->page)
         return;
     // PointerRoot, the X server's own default, is given back as it was.
     Window target = previous;
-    if (target != PointerRoot) {
-        XWindowAttributes attributes;
-        if (target == None || !XGetWindowAttributes(focus->display, target, &attributes) ||
-            attributes.map_state != IsViewable)
-            target = host_window_top_level(focus->display, focus->page);
-    }
+    XWindowAttributes attributes;
+    if (target != PointerRoot &&
+        (!XGetWindowAttributes(focus->display, target, &attributes) || attributes.map_state != IsViewable))
+        target = host_window_top_level(focus->display, focus->page);
     if (target != None)
         XSetInputFocus(focus->display, target, RevertToPointerRoot, time);
     XFlush(focus->display);

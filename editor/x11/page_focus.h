@@ -18,10 +18,11 @@ void page_focus_init(page_focus* focus, Display* display, Window page);
 
 // A click on the page at the X time of the press: the page's window takes
 // the focus, and an XEmbed embedder above it is asked for it as well, so
-// that its own idea of the focus agrees (XEMBED_REQUEST_FOCUS).
+// that its own idea of the focus agrees (XEMBED_REQUEST_FOCUS). A page in a
+// top-level window of its own leaves the focus to the window manager.
 void page_focus_take(page_focus* focus, Time time);
 
-// The pointer left the page: the focus goes back where it was before the
-// click, or to the host's top-level window when that one is gone. Nothing
-// happens when the page no longer holds the focus.
+// The pointer left the page: the focus the click took goes back where it
+// was, or to the host's top-level window when that one is gone. Nothing
+// happens when the page no longer holds the focus or did not take it.
 void page_focus_give_back(page_focus* focus, Time time);

@@ -1,94 +1,13 @@
-// The helper's view of the host's windows, and the keys it hands the host,
-// against windows of a real X server standing in for a host's: a top-level
-// window, the window the host gives the plug-in, and the helper's inside it.
-#include <gtest/gtest.h>
+// The helper's view of the host's windows, and the keys it hands the host.
+#include "host_windows_fixture.h"
 
-#include <X11/Xatom.h>
 #include <X11/keysym.h>
 
-#include <vector>
-
 #include "host_keys.h"
-#include "host_window.h"
-#include "x11_test_input.h"
-#include "x11_test_window.h"
 
 namespace {
 
-class host_keys_x11 : public ::testing::Test {
-protected:
-    Display* display = nullptr;
-    Window top = 0;     // the host's top-level window
-    Window parent = 0;  // the window the host gives the plug-in
-    Window page = 0;    // the helper's window
-
-    void SetUp() override
-    {
-        display = x11_test_open();
-        ASSERT_NE(display, nullptr) << "no X display";
-        top = x11_test_parent_window(display, 400, 300);
-        parent = x11_test_child_window(display, top, 300, 200);
-        page = x11_test_child_window(display, parent, 300, 200);
-    }
-
-    void TearDown() override
-    {
-        XDestroyWindow(display, top);
-        XCloseDisplay(display);
-    }
-
-    void set_property(Window window, const char* name)
-    {
-        Atom atom = XInternAtom(display, name, False);
-        long data[2] = {0, 1};
-        XChangeProperty(display, window, atom, atom, 32, PropModeReplace, (unsigned char*)data, 2);
-        XSync(display, False);
-    }
-
-    // The key events sent to window so far: a sent event goes to the
-    // window's owner, this connection, whatever it selected.
-    std::vector<XKeyEvent> keys_sent_to(Window window)
-    {
-        std::vector<XKeyEvent> keys;
-        x11_test_take_keys(display, window, &keys);
-        return keys;
-    }
-
-    key_report report(const char* text)
-    {
-        key_report parsed = {};
-        EXPECT_TRUE(key_report_parse(text, &parsed)) << text;
-        return parsed;
-    }
-
-    unsigned keycode(unsigned long keysym)
-    {
-        return XKeysymToKeycode(display, keysym);
-    }
-};
-
-TEST_F(host_keys_x11, the_top_level_is_the_highest_window_a_window_manager_manages_else_the_child_of_the_root)
-{
-    EXPECT_EQ(host_window_top_level(display, page), top);
-    EXPECT_EQ(host_window_top_level(display, top), top);
-    // Under a window manager the child of the root is its frame; the host's
-    // own window below it carries WM_STATE.
-    Window frame = x11_test_parent_window(display, 500, 400);
-    XReparentWindow(display, top, frame, 0, 20);
-    set_property(top, "WM_STATE");
-    EXPECT_EQ(host_window_top_level(display, page), top);
-    XDestroyWindow(display, frame);
-    XSync(display, False);
-    EXPECT_EQ(host_window_top_level(display, page), None);
-    top = x11_test_parent_window(display, 10, 10);  // for TearDown
-}
-
-TEST_F(host_keys_x11, the_xembed_embedder_is_the_parent_of_the_nearest_xembed_client)
-{
-    EXPECT_EQ(host_window_xembed_embedder(display, page), None);
-    set_property(parent, "_XEMBED_INFO");
-    EXPECT_EQ(host_window_xembed_embedder(display, page), top);
-}
+using host_keys_x11 = host_windows_x11;
 
 TEST_F(host_keys_x11, reported_keys_reach_the_top_level_window_with_their_modifiers_in_order)
 {
@@ -134,9 +53,15 @@ TEST_F(host_keys_x11, a_key_naming_nothing_or_a_host_that_is_gone_sends_nothing)
     EXPECT_FALSE(host_keys_send(&keys, &unknown, 0));
     EXPECT_TRUE(keys_sent_to(top).empty());
 
+    // A page in a top-level window of its own would only send to itself.
+    key_report space = report("k d 20 0 Space");
+    host_keys own;
+    host_keys_init(&own, display, top);
+    EXPECT_FALSE(host_keys_send(&own, &space, 0));
+    EXPECT_TRUE(keys_sent_to(top).empty());
+
     XDestroyWindow(display, top);
     XSync(display, False);
-    key_report space = report("k d 20 0 Space");
     EXPECT_FALSE(host_keys_send(&keys, &space, 0));
     top = x11_test_parent_window(display, 10, 10);  // for TearDown
 }
