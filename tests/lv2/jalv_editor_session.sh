@@ -1,8 +1,25 @@
 # Sourced by the tests of jalv.gtk3 with the plug-in's own editor, after
-# jalv_session.sh and with $work set: starting jalv with the editor, the
-# control values jalv saves, and what must be gone once jalv has ended.
-# The processes of the editor (the helper and the browser's) all carry the
-# editor's TMPDIR, which only jalv is given.
+# jalv_session.sh and with $bundles set: a working folder and a home of the
+# test's own, removed at the end with every process the test started;
+# starting jalv with the editor, the control values jalv saves, and what
+# must be gone once jalv has ended. The processes of the editor (the helper
+# and the browser's) all carry the editor's TMPDIR, which only jalv is given.
+
+work=$(mktemp -d)
+export HOME="$work/home" LV2_PATH="$bundles"
+mkdir -p "$HOME"
+
+cleanup() {
+  set +e
+  [ -n "$jalv_pid" ] && stop "$jalv_pid"
+  [ -n "$jackd_pid" ] && stop "$jackd_pid"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The Drive knob's centre in the 800x400 page.
+knob_x=112
+knob_y=155
 
 uri=urn:morvo-phonics:vellomarquin-overdrive
 helper=morvo-vellomarquin-overdrive-editor

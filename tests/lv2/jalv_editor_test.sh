@@ -8,23 +8,9 @@
 set -eu
 bundles=$1
 shot=$2
-# The Drive knob's centre in the 800x400 page.
-knob_x=112
-knob_y=155
-
-work=$(mktemp -d)
-export HOME="$work/home" LV2_PATH="$bundles"
 . "$(dirname "$0")/jalv_session.sh"
 . "$(dirname "$0")/jalv_editor_session.sh"
-mkdir -p "$HOME" "$(dirname "$shot")"
-
-cleanup() {
-  set +e
-  [ -n "$jalv_pid" ] && stop "$jalv_pid"
-  [ -n "$jackd_pid" ] && stop "$jackd_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+mkdir -p "$(dirname "$shot")"
 
 start_jackd "$work"
 start_jalv_editor

@@ -8,23 +8,8 @@
 # usage: jalv_keys_test.sh BUNDLES_DIR    (needs an X display)
 set -eu
 bundles=$1
-# The Drive knob's centre in the 800x400 page.
-knob_x=112
-knob_y=155
-
-work=$(mktemp -d)
-export HOME="$work/home" LV2_PATH="$bundles"
 . "$(dirname "$0")/jalv_session.sh"
 . "$(dirname "$0")/jalv_editor_session.sh"
-mkdir -p "$HOME"
-
-cleanup() {
-  set +e
-  [ -n "$jalv_pid" ] && stop "$jalv_pid"
-  [ -n "$jackd_pid" ] && stop "$jackd_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 focus_is_page() {
   [ "$(xdotool getwindowfocus)" = "$page" ]

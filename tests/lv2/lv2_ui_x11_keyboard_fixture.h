@@ -54,6 +54,22 @@ protected:
         });
     }
 
+    // Types Space, then letter with Ctrl held, on the page; the host's
+    // top-level window gets each key as the user typed it.
+    void expect_space_and_ctrl_key_at_the_host(unsigned long letter)
+    {
+        const unsigned long control[] = {XK_Control_L, 0};
+        x11_test_type(host.display, XK_space);
+        x11_test_type(host.display, letter, control);
+        EXPECT_TRUE(idle_until_host_keys(6));
+        std::vector<x11_test_key> expected = {
+            {KeyPress, XK_space, 0},          {KeyRelease, XK_space, 0},
+            {KeyPress, XK_Control_L, 0},      {KeyPress, letter, ControlMask},
+            {KeyRelease, letter, ControlMask}, {KeyRelease, XK_Control_L, ControlMask},
+        };
+        EXPECT_EQ(x11_test_keys_of(host.display, host_keys), expected);
+    }
+
     // A key sent to the page's window as a host passes keys on: it reaches
     // the page after every event the server had queued for the helper.
     void pass_to_page(XKeyEvent key)

@@ -13,15 +13,7 @@ TEST_F(lv2_ui_x11_keyboard, a_click_gives_the_page_the_keys_and_what_it_reports_
     x11_test_click(host.display, page, 400, 200);
     ASSERT_TRUE(idle_until_focus_is(page));
 
-    const unsigned long control[] = {XK_Control_L, 0};
-    x11_test_type(host.display, XK_space);
-    x11_test_type(host.display, XK_s, control);
-    ASSERT_TRUE(idle_until_host_keys(6));
-    std::vector<x11_test_key> expected = {
-        {KeyPress, XK_space, 0},          {KeyRelease, XK_space, 0},        {KeyPress, XK_Control_L, 0},
-        {KeyPress, XK_s, ControlMask},    {KeyRelease, XK_s, ControlMask},  {KeyRelease, XK_Control_L, ControlMask},
-    };
-    EXPECT_EQ(x11_test_keys_of(host.display, host_keys), expected);
+    expect_space_and_ctrl_key_at_the_host(XK_s);
 
     // The pointer leaves: the keyboard goes back where it was.
     x11_test_move_to(host.display, host.parent, 900, 600);

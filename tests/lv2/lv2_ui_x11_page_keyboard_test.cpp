@@ -87,15 +87,7 @@ TEST_F(lv2_ui_x11_page_keyboard, space_and_ctrl_q_typed_on_the_page_reach_the_ho
 {
     open_page();
     ASSERT_TRUE(focus_drive_knob());
-    const unsigned long control[] = {XK_Control_L, 0};
-    x11_test_type(host.display, XK_space);
-    x11_test_type(host.display, XK_q, control);
-    EXPECT_TRUE(idle_until_host_keys(6));
-    std::vector<x11_test_key> expected = {
-        {KeyPress, XK_space, 0},       {KeyRelease, XK_space, 0},       {KeyPress, XK_Control_L, 0},
-        {KeyPress, XK_q, ControlMask}, {KeyRelease, XK_q, ControlMask}, {KeyRelease, XK_Control_L, ControlMask},
-    };
-    EXPECT_EQ(x11_test_keys_of(host.display, host_keys), expected);
+    expect_space_and_ctrl_key_at_the_host(XK_q);
 }
 
 }  // namespace
