@@ -2,7 +2,8 @@
 // window that it puts inside the host's X11 window, and carries the page's
 // messages to and from the plug-in over the channel it inherits as
 // descriptor 3, each message a NUL-terminated UTF-8 text. The page meets
-// the same window.chrome.webview interface as under WebView2.
+// the same window.chrome.webview interface as under WebView2. The page's
+// reports of keys it does not use stay here (helper_keyboard.h).
 // usage: morvo-vellomarquin-overdrive-editor PARENT WIDTH HEIGHT PAGE DATA_FOLDER
 //   PARENT: the X11 window to sit in, 0 for a top-level window of its own.
 // Its first message is "w <window id>" once its window is in place; it ends

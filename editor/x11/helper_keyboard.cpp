@@ -7,8 +7,6 @@
 #include "page_focus.h"
 
 struct helper_keyboard {
-    GtkWidget* window;
-    GtkWidget* view;
     GdkDisplay* display;
     page_focus focus;
     host_keys keys;
@@ -65,8 +63,6 @@ static GdkFilterReturn drop_echoes(GdkXEvent* native, GdkEvent*, gpointer data)
 helper_keyboard* helper_keyboard_attach(GtkWidget* window, GtkWidget* view)
 {
     helper_keyboard* keyboard = g_new0(helper_keyboard, 1);
-    keyboard->window = window;
-    keyboard->view = view;
     keyboard->display = gtk_widget_get_display(window);
     GdkWindow* own = gtk_widget_get_window(window);
     Display* display = GDK_DISPLAY_XDISPLAY(keyboard->display);
