@@ -70,16 +70,22 @@ TEST_F(lv2_ui_x11_page_keyboard, a_click_on_the_drive_knob_then_arrow_keys_chang
 }
 
 // Keys held down repeat about every 33 ms: each press is a step, however
-// fast they come.
-TEST_F(lv2_ui_x11_page_keyboard, twenty_quick_arrow_presses_are_twenty_steps)
+// fast they come, also when the host shows each value given to it back to
+// the page a little later, after the next press, as Ardour does.
+TEST_F(lv2_ui_x11_page_keyboard, twenty_arrow_presses_are_twenty_steps_while_the_host_echoes_each_late)
 {
     open_page();
     ASSERT_TRUE(focus_drive_knob());
     float start = writes_to(drive_port).back();
-    for (int press = 0; press < 20; ++press)
+    float late = start;
+    for (size_t press = 1; press <= 20; ++press) {
         x11_test_type(host.display, XK_Up);
-    EXPECT_TRUE(lv2_ui_test_idle_until(&host, ui, [&] { return writes_to(drive_port).back() == start + 20.0f; }))
-        << "drive at " << writes_to(drive_port).back() << ", from " << start;
+        ASSERT_TRUE(lv2_ui_test_idle_until(&host, ui, [&] { return drive_releases() == press + 1; })) << press;
+        lv2_ui_test_port_event(&host, ui, drive_port, late);
+        late = writes_to(drive_port).back();
+    }
+    lv2_ui_test_port_event(&host, ui, drive_port, late);
+    EXPECT_EQ(writes_to(drive_port).back(), start + 20.0f);
 }
 
 // Needs the page's reports of the keys it does not use ("k").
