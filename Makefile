@@ -110,7 +110,8 @@ FUZZ_TARGETS := \
   state/fuzz:plugin_state_restore:$(FUZZ)/seeds/restore \
   news/fuzz:news_file:tests/news/fuzz/seeds/news_file \
   news/fuzz:news_request:tests/news/fuzz/seeds/news_request \
-  editor/fuzz:page_message:tests/editor/fuzz/seeds/page_message
+  editor/fuzz:page_message:tests/editor/fuzz/seeds/page_message \
+  editor/fuzz:key_report:tests/editor/fuzz/seeds/key_report
 
 fuzz-build: deps
 	cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVMO_FUZZ=ON -DVMO_TESTS=OFF

@@ -2,7 +2,8 @@
 // window that it puts inside the host's X11 window, and carries the page's
 // messages to and from the plug-in over the channel it inherits as
 // descriptor 3, each message a NUL-terminated UTF-8 text. The page meets
-// the same window.chrome.webview interface as under WebView2.
+// the same window.chrome.webview interface as under WebView2. The page's
+// reports of keys it does not use stay here (helper_keyboard.h).
 // usage: morvo-vellomarquin-overdrive-editor PARENT WIDTH HEIGHT PAGE DATA_FOLDER
 //   PARENT: the X11 window to sit in, 0 for a top-level window of its own.
 // Its first message is "w <window id>" once its window is in place; it ends
@@ -22,6 +23,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "helper_keyboard.h"
 #include "temp_folder.h"
 #include "webview_bridge.h"
 
@@ -32,6 +34,7 @@ struct helper {
     GtkWidget* window;
     WebKitWebView* view;
     GString* incoming;   // the start of a message not yet whole
+    helper_keyboard* keyboard;
     bool window_gone;    // destroyed with the host's window
 };
 
@@ -50,13 +53,15 @@ static void send_to_plugin(const char* text)
     }
 }
 
-static void on_page_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer)
+static void on_page_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
 {
+    helper* h = (helper*)data;
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (!jsc_value_is_string(value))
         return;
     char* text = jsc_value_to_string(value);
-    send_to_plugin(text);
+    if (!helper_keyboard_take_message(h->keyboard, text))
+        send_to_plugin(text);
     g_free(text);
 }
 
@@ -235,6 +240,7 @@ int main(int argc, char** argv)
     }
     gtk_widget_show_all(window);
     gdk_display_sync(gtk_widget_get_display(window));
+    h.keyboard = helper_keyboard_attach(window, GTK_WIDGET(h.view));
 
     char ready[40];
     snprintf(ready, sizeof ready, "w %lu", (unsigned long)xid);
@@ -254,6 +260,7 @@ int main(int argc, char** argv)
         webkit_web_view_terminate_web_process(h.view);
         gtk_widget_destroy(window);
     }
+    helper_keyboard_free(h.keyboard);
     g_object_unref(content);
     g_object_unref(context);
     g_string_free(h.incoming, TRUE);

@@ -25,6 +25,14 @@ Window x11_test_parent_window(Display* display, int width, int height)
     return window;
 }
 
+Window x11_test_child_window(Display* display, Window parent, int width, int height)
+{
+    Window window = XCreateSimpleWindow(display, parent, 0, 0, (unsigned)width, (unsigned)height, 0, 0, 0x303030);
+    XMapWindow(display, window);
+    XSync(display, False);
+    return window;
+}
+
 Window x11_test_parent_of(Display* display, Window window)
 {
     Window root = 0, parent = 0;

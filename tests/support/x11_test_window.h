@@ -11,6 +11,9 @@ Display* x11_test_open();
 // A mapped top-level window of the given size, as a host's parent window.
 Window x11_test_parent_window(Display* display, int width, int height);
 
+// A mapped window inside parent, at its top left corner.
+Window x11_test_child_window(Display* display, Window parent, int width, int height);
+
 // The window's parent, or 0 when the window does not exist.
 Window x11_test_parent_of(Display* display, Window window);
 
