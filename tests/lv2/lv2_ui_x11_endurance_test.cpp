@@ -136,8 +136,9 @@ TEST_F(lv2_ui_x11_endurance, two_hundred_rounds_leave_the_host_as_they_found_it)
     EXPECT_EQ(end.descriptors, start.descriptors);
     EXPECT_EQ(end.threads, start.threads);
     EXPECT_EQ(end.children, start.children);
-    if (resident_memory_tells)
+    if (resident_memory_tells) {
         EXPECT_LE(end.resident_kb - steady.resident_kb, most_growth_kb);
+    }
     EXPECT_EQ(x11_test_error_count(), 0);
     expect_nothing_left();
 }
