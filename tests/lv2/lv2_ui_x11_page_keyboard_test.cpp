@@ -33,17 +33,25 @@ protected:
     }
 
     // Clicks the knob and presses Up until a step arrives: the page may not
-    // have loaded at the first click. Then the knob has the page's focus.
+    // have loaded at the first click, and a press that comes before the
+    // click's focus is the host's. Then the knob has the page's focus, and
+    // what reached the host's window on the way is dropped.
     bool focus_drive_knob()
     {
-        return lv2_ui_test_idle_until(&host, ui, [&] {
+        bool focused = lv2_ui_test_idle_until(&host, ui, [&] {
             x11_test_click(host.display, page, knob_x, knob_y);
+            if (!idle_until_focus_is(page))
+                return false;
             x11_test_type(host.display, XK_Up);
             long long retry = lv2_ui_test_now_ms() + 2000;
             while (drive_releases() == 0 && lv2_ui_test_now_ms() < retry)
                 lv2_ui_test_idle_once(&host, ui);
             return drive_releases() > 0;
         });
+        XSync(host.display, False);
+        std::vector<XKeyEvent> before_focus;
+        x11_test_take_keys(host.display, host.parent, &before_focus);
+        return focused;
     }
 };
 
@@ -69,22 +77,25 @@ TEST_F(lv2_ui_x11_page_keyboard, a_click_on_the_drive_knob_then_arrow_keys_chang
     EXPECT_TRUE(host_keys.empty());
 }
 
-// Keys held down repeat about every 33 ms: each press is a step, however
-// fast they come, also when the host shows each value given to it back to
-// the page a little later, after the next press, as Ardour does.
+// Keys held down repeat faster than a page may answer: twenty presses
+// queued at once are twenty steps. The host shows each value it is given
+// back to the page, by then several presses behind, as Ardour does; the
+// page keeps stepping from its own value.
 TEST_F(lv2_ui_x11_page_keyboard, twenty_arrow_presses_are_twenty_steps_while_the_host_echoes_each_late)
 {
     open_page();
     ASSERT_TRUE(focus_drive_knob());
     float start = writes_to(drive_port).back();
-    float late = start;
-    for (size_t press = 1; press <= 20; ++press) {
+    size_t echoed = writes_to(drive_port).size();
+    size_t releases = drive_releases();
+    for (int press = 0; press < 20; ++press)
         x11_test_type(host.display, XK_Up);
-        ASSERT_TRUE(lv2_ui_test_idle_until(&host, ui, [&] { return drive_releases() == press + 1; })) << press;
-        lv2_ui_test_port_event(&host, ui, drive_port, late);
-        late = writes_to(drive_port).back();
-    }
-    lv2_ui_test_port_event(&host, ui, drive_port, late);
+    ASSERT_TRUE(lv2_ui_test_idle_until(&host, ui, [&] {
+        std::vector<float> writes = writes_to(drive_port);
+        for (; echoed < writes.size(); ++echoed)
+            lv2_ui_test_port_event(&host, ui, drive_port, writes[echoed]);
+        return writes.back() == start + 20.0f && drive_releases() > releases;
+    })) << writes_to(drive_port).back() - start << " steps";
     EXPECT_EQ(writes_to(drive_port).back(), start + 20.0f);
 }
 
