@@ -2,12 +2,32 @@
 // it came on, and may react to performEdit the way a host does.
 #pragma once
 
+#ifdef _WIN32
 #include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "vst3_interfaces.h"
+
+// The thread a call came on, as the host's own threads know theirs.
+#ifdef _WIN32
+typedef DWORD handler_thread_id;
+static inline handler_thread_id handler_this_thread()
+{
+    return GetCurrentThreadId();
+}
+#else
+typedef pid_t handler_thread_id;
+static inline handler_thread_id handler_this_thread()
+{
+    return gettid();
+}
+#endif
 
 struct handler_call {
     char kind;  // 'b' beginEdit, 's' performEdit, 'e' endEdit
@@ -19,11 +39,11 @@ struct handler_call {
 struct recording_handler {
     IComponentHandler face;  // first: the handler is its face
     int32_t ref_count;
-    DWORD host_thread_id;
+    handler_thread_id host_thread_id;
     // Called after each performEdit is recorded, on the thread that made it.
     void (*on_perform)(void* context, ParamID id, ParamValue value);
     void* context;
-    CRITICAL_SECTION lock;
+    std::mutex lock;
     std::vector<handler_call> calls;
 };
 
@@ -35,9 +55,8 @@ static inline recording_handler* recording_handler_of(IComponentHandler* h)
 static inline void recording_handler_record(IComponentHandler* self, char kind, ParamID id, ParamValue value)
 {
     recording_handler* h = recording_handler_of(self);
-    EnterCriticalSection(&h->lock);
-    h->calls.push_back({kind, id, value, GetCurrentThreadId() == h->host_thread_id});
-    LeaveCriticalSection(&h->lock);
+    std::lock_guard<std::mutex> hold(h->lock);
+    h->calls.push_back({kind, id, value, handler_this_thread() == h->host_thread_id});
 }
 
 static inline tresult recording_handler_query_interface(IComponentHandler* self, const TUID iid, void** obj)
@@ -92,25 +111,18 @@ static const IComponentHandlerVtbl recording_handler_table = {
     recording_handler_begin, recording_handler_perform, recording_handler_end, recording_handler_restart,
 };
 
-static inline void recording_handler_init(recording_handler& h, DWORD host_thread_id)
+static inline void recording_handler_init(recording_handler& h, handler_thread_id host_thread_id)
 {
     h.face.vtbl = &recording_handler_table;
     h.ref_count = 1;
     h.host_thread_id = host_thread_id;
     h.on_perform = nullptr;
     h.context = nullptr;
-    InitializeCriticalSection(&h.lock);
-}
-
-static inline void recording_handler_free(recording_handler& h)
-{
-    DeleteCriticalSection(&h.lock);
+    h.calls.clear();
 }
 
 static inline std::vector<handler_call> recording_handler_calls(recording_handler& h)
 {
-    EnterCriticalSection(&h.lock);
-    std::vector<handler_call> copy = h.calls;
-    LeaveCriticalSection(&h.lock);
-    return copy;
+    std::lock_guard<std::mutex> hold(h.lock);
+    return h.calls;
 }

@@ -75,7 +75,6 @@ void vst3_view_test::TearDown()
     }
     editor_host_stop(&host);
     EXPECT_EQ(handler.ref_count, 1);
-    recording_handler_free(handler);
     vst3_test_module_unload(module);
     if (double_module != NULL)
         FreeLibrary(double_module);

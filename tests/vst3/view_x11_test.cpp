@@ -22,7 +22,7 @@
 #include "param_rules.h"
 #include "param_table.h"
 #include "vst3_controller.h"
-#include "vst3_edit_log.h"
+#include "vst3_recording_handler.h"
 #include "vst3_test_handler.h"
 #include "vst3_test_run_loop.h"
 #include "vst3_view.h"
@@ -59,7 +59,7 @@ protected:
     test_run_loop loop;
     test_frame frame;
     test_unknown host_context;
-    edit_log log;
+    recording_handler handler;
     IEditController* controller = nullptr;
 
     void SetUp() override
@@ -74,11 +74,11 @@ protected:
         test_run_loop_init(loop);
         test_frame_init(frame, &loop);
         test_unknown_init(host_context);
-        edit_log_init(log);
+        recording_handler_init(handler, handler_this_thread());
         controller = vst3_controller_create();
         ASSERT_NE(controller, nullptr);
         ASSERT_EQ(controller->vtbl->initialize(controller, &host_context.face), kResultOk);
-        ASSERT_EQ(controller->vtbl->setComponentHandler(controller, &log.face), kResultOk);
+        ASSERT_EQ(controller->vtbl->setComponentHandler(controller, &handler.face), kResultOk);
     }
 
     void TearDown() override
@@ -88,7 +88,7 @@ protected:
         if (controller != nullptr) {
             controller->vtbl->terminate(controller);
             controller->vtbl->release(controller);
-            EXPECT_EQ(log.ref_count, 1) << "the controller holds the handler still";
+            EXPECT_EQ(handler.ref_count, 1) << "the controller holds the handler still";
         }
         if (display != nullptr) {
             XDestroyWindow(display, parent);
@@ -123,7 +123,7 @@ protected:
 
     bool has_edit(char kind, int index)
     {
-        for (const edit_log_entry& e : log.edits)
+        for (const handler_call& e : handler.calls)
             if (e.kind == kind && e.id == id_of(index))
                 return true;
         return false;
@@ -195,32 +195,33 @@ TEST_F(vst3_view_x11, the_view_sits_in_the_parent_and_carries_edits_both_ways)
 
     // A host edit reaches the page, whose answer comes back as a gesture:
     // begin, the value told with each of its three messages, end.
-    log.edits.clear();
+    handler.calls.clear();
     ASSERT_EQ(controller->vtbl->setParamNormalized(controller, id_of(1), 0.25), kResultOk);
     ASSERT_TRUE(run_until([&] { return has_edit('e', 1); }));
-    ASSERT_EQ(log.edits.size(), 5u);
+    ASSERT_EQ(handler.calls.size(), 5u);
     const char kinds[] = {'b', 's', 's', 's', 'e'};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(log.edits[i].kind, kinds[i]);
-        EXPECT_EQ(log.edits[i].id, id_of(1));
+        EXPECT_EQ(handler.calls[i].kind, kinds[i]);
+        EXPECT_EQ(handler.calls[i].id, id_of(1));
         if (kinds[i] == 's') {
-            EXPECT_NEAR(log.edits[i].value, 0.25, 1e-6);
+            EXPECT_NEAR(handler.calls[i].value, 0.25, 1e-6);
         }
     }
 
     // A drag on the page: Drive grabbed at 50, raised, released.
     int event_base, error_base, major, minor;
     ASSERT_TRUE(XTestQueryExtension(display, &event_base, &error_base, &major, &minor));
-    log.edits.clear();
+    handler.calls.clear();
     drag_on_page(e->view_window);
     ASSERT_TRUE(run_until([&] { return has_edit('e', 0); }));
-    ASSERT_GE(log.edits.size(), 3u);
-    EXPECT_EQ(log.edits.front().kind, 'b');
-    EXPECT_EQ(log.edits.back().kind, 'e');
+    ASSERT_GE(handler.calls.size(), 3u);
+    EXPECT_EQ(handler.calls.front().kind, 'b');
+    EXPECT_EQ(handler.calls.back().kind, 'e');
     double start = param_normalized_from_plain(0, 50.0);
     bool raised = false;
-    for (const edit_log_entry& edit : log.edits) {
+    for (const handler_call& edit : handler.calls) {
         EXPECT_EQ(edit.id, id_of(0));
+        EXPECT_TRUE(edit.on_host_thread) << "an edit came on another thread than the run loop's";
         raised |= edit.kind == 's' && edit.value > start;
     }
     EXPECT_TRUE(raised);
@@ -281,7 +282,7 @@ TEST_F(vst3_view_x11, without_a_run_loop_the_view_refuses_to_attach_and_leaves_n
         EXPECT_EQ(loop.watches.size(), 1u);
         EXPECT_EQ(loop.timers.size(), 1u);
         ASSERT_TRUE(run_until([&] { return has_edit('e', param_count - 1); }));
-        log.edits.clear();
+        handler.calls.clear();
         EXPECT_EQ(view->vtbl->removed(view), kResultOk);
         EXPECT_TRUE(loop.watches.empty());
         EXPECT_TRUE(loop.timers.empty());
